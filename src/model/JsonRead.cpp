@@ -1,5 +1,7 @@
 #include "model/JsonRead.h"
 
+#include "model/JsonMap.h"
+
 #include <QVariant>
 
 namespace tamrix::json {
@@ -72,6 +74,24 @@ std::optional<bool> strictBool(const QJsonObject &object, const QString &key)
     if (!v.isBool())
         wrongType(key, "a boolean");
     return v.toBool();
+}
+
+QString textForm(const QJsonValue &value)
+{
+    return JsonMap::toPlainText(QVariant::fromValue(value));
+}
+
+std::optional<QStringList> readTextFormList(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue v = object.value(key);
+    if (!v.isArray())
+        return std::nullopt;
+    QStringList out;
+    const QJsonArray array = v.toArray();
+    out.reserve(array.size());
+    for (const QJsonValue &e : array)
+        out << textForm(e);
+    return out;
 }
 
 } // namespace tamrix::json

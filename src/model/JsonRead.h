@@ -5,6 +5,8 @@
 #include <QJsonValue>
 #include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 
 #include <optional>
 #include <stdexcept>
@@ -63,11 +65,54 @@ template<class Record>
     return out;
 }
 
+// Strict list of records: missing or null gives no value; a value that is not an array,
+// or an element that is not an object, throws JsonReadError.
+template<class Record>
+[[nodiscard]] std::optional<QList<Record>> strictList(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue v = object.value(key);
+    if (v.isUndefined() || v.isNull())
+        return std::nullopt;
+    if (!v.isArray())
+        throw JsonReadError(QStringLiteral("\"%1\" is not an array or null").arg(key));
+    return readList<Record>(object, key);
+}
+
+// The text form of any JSON value: texts as they are, numbers in decimal, null as "null",
+// arrays and objects as compact JSON.
+[[nodiscard]] QString textForm(const QJsonValue &value);
+
+// List of texts: taken only when the value is an array; each element becomes its text form.
+[[nodiscard]] std::optional<QStringList> readTextFormList(const QJsonObject &object, const QString &key);
+
 // Written-back helpers: an absent optional becomes JSON null.
 template<class T>
 [[nodiscard]] QVariant orNull(const std::optional<T> &value)
 {
     return value ? QVariant::fromValue(*value) : QVariant::fromValue(nullptr);
+}
+
+// A nested record written back as its own object.
+template<class Record>
+[[nodiscard]] QVariant record(const Record &value)
+{
+    return QVariant::fromValue(value.toJson());
+}
+
+template<class Record>
+[[nodiscard]] QVariant recordOrNull(const std::optional<Record> &value)
+{
+    return value ? record(*value) : QVariant::fromValue(nullptr);
+}
+
+template<class Record>
+[[nodiscard]] QVariantList recordList(const QList<Record> &values)
+{
+    QVariantList out;
+    out.reserve(values.size());
+    for (const Record &v : values)
+        out.append(record(v));
+    return out;
 }
 
 } // namespace json
