@@ -1,0 +1,23 @@
+# Two commands for users: `make run` and `make test`. Both install what is missing first.
+BUILD_DIR ?= build
+BUILD_TYPE ?= RelWithDebInfo
+
+.PHONY: run test bench deps build
+
+deps:
+	@bash tools/install-deps.sh
+
+build: deps
+	@if [ ! -f $(BUILD_DIR)/build.ninja ]; then \
+	  cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE); \
+	fi
+	@cmake --build $(BUILD_DIR)
+
+run: build
+	@bash tools/run.sh $(BUILD_DIR)
+
+test: build
+	@bash tools/test.sh $(BUILD_DIR)
+
+bench: build
+	@bash tools/bench.sh $(BUILD_DIR)

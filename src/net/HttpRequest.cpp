@@ -1,0 +1,272 @@
+#include "net/HttpRequest.h"
+
+#include "core/AppInfo.h"
+#include "core/ServiceProfile.h"
+#include "core/UtileStore.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPromise>
+#include <QSslCertificate>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+Q_LOGGING_CATEGORY(lcHttp, "tamrix.http", QtInfoMsg)
+
+namespace tamrix {
+
+namespace {
+
+const QString kMask = QStringLiteral("******");
+
+JsonMap masked(const JsonMap &map, const QStringList &secretKeys)
+{
+    JsonMap out = map;
+    for (const QString &key : secretKeys) {
+        if (out.contains(key))
+            out.insert(key, kMask);
+    }
+    return out;
+}
+
+QString mapText(const std::optional<JsonMap> &map)
+{
+    return map ? map->toDebugText() : QStringLiteral("null");
+}
+
+QString queryText(const JsonMap &params)
+{
+    QStringList pairs;
+    for (const auto &[key, value] : params.items()) {
+        pairs << QString::fromLatin1(QUrl::toPercentEncoding(key)) + u'='
+                     + QString::fromLatin1(QUrl::toPercentEncoding(JsonMap::toPlainText(value)));
+    }
+    return pairs.join(u'&');
+}
+
+bool isJsonLabelled(const QNetworkReply *reply)
+{
+    const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString().toLower();
+    return type.contains(QLatin1String("json"));
+}
+
+HttpError::Kind kindFor(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::SslHandshakeFailedError:
+        return HttpError::Kind::BadCertificate;
+    case QNetworkReply::OperationCanceledError:
+        return HttpError::Kind::Cancel;
+    case QNetworkReply::TimeoutError:
+        return HttpError::Kind::ReceiveTimeout;
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return HttpError::Kind::ConnectionError;
+    default:
+        return HttpError::Kind::Unknown;
+    }
+}
+
+} // namespace
+
+HttpRequest::HttpRequest()
+    : m_manager(new QNetworkAccessManager())
+{
+    // Redirects are the server's business; an https answer must not lead to http.
+    m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    configureTls(ServiceProfile::current().caFile);
+}
+
+HttpRequest &HttpRequest::instance()
+{
+    static HttpRequest client;
+    return client;
+}
+
+void HttpRequest::configureTls(const QString &extraCaFile)
+{
+    m_ssl = QSslConfiguration::defaultConfiguration();
+    m_ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (!extraCaFile.isEmpty()) {
+        QList<QSslCertificate> cas = m_ssl.caCertificates();
+        cas += QSslCertificate::fromPath(extraCaFile, QSsl::Pem);
+        m_ssl.setCaCertificates(cas);
+    }
+}
+
+void HttpRequest::setTimeouts(int connectMs, int receiveMs)
+{
+    m_connectTimeoutMs = connectMs;
+    m_receiveTimeoutMs = receiveMs;
+}
+
+RequestOptions &HttpRequest::setAuthorizationHeader(RequestOptions &options)
+{
+    options.headers.insert(QStringLiteral("token"), Utile::getToken());
+    options.headers.insert(QStringLiteral("lang"), AppInfo::lang());
+    options.headers.insert(QStringLiteral("terminal"), AppInfo::terminal());
+    options.headers.insert(QStringLiteral("version"), QString::number(AppInfo::version));
+    return options;
+}
+
+QString HttpRequest::resolveUrl(const QString &baseUrl, const QString &path, const std::optional<JsonMap> &params)
+{
+    QString url;
+    if (path.startsWith(QLatin1String("http:")) || path.startsWith(QLatin1String("https:"))) {
+        url = path;
+    } else {
+        url = baseUrl + path;
+        // Collapse doubled slashes after the scheme ("https://host//api" -> "https://host/api").
+        const qsizetype schemeEnd = url.indexOf(QLatin1String("://"));
+        const qsizetype start = schemeEnd < 0 ? 0 : schemeEnd + 3;
+        QString rest = url.mid(start);
+        while (rest.contains(QLatin1String("//")))
+            rest.replace(QLatin1String("//"), QLatin1String("/"));
+        url = url.left(start) + rest;
+    }
+    if (params && !params->isEmpty())
+        url += (url.contains(u'?') ? u'&' : u'?') + queryText(*params);
+    return url;
+}
+
+QStringList HttpRequest::traceLines(const QString &path, const std::optional<JsonMap> &params,
+                                    const std::optional<JsonMap> &data, const JsonMap &headers)
+{
+    const std::optional<JsonMap> shownData =
+        data ? std::optional<JsonMap>(masked(*data, {QStringLiteral("password"), QStringLiteral("code")}))
+             : std::nullopt;
+    return {
+        QStringLiteral("===========post============"),
+        QStringLiteral("----path--:") + path + QStringLiteral("------"),
+        QStringLiteral("----params:") + mapText(params) + QStringLiteral("------"),
+        QStringLiteral("----data:") + mapText(shownData) + QStringLiteral("------"),
+        QStringLiteral("----options:") + masked(headers, {QStringLiteral("token")}).toDebugText()
+            + QStringLiteral("------"),
+        QStringLiteral("===========end============"),
+    };
+}
+
+QFuture<QJsonValue> HttpRequest::post(const QString &path, const std::optional<JsonMap> &data,
+                                      std::optional<RequestOptions> options, const std::optional<JsonMap> &params)
+{
+    return send("POST", path, data, options.value_or(RequestOptions{}), params, true);
+}
+
+QFuture<QJsonValue> HttpRequest::get(const QString &pathOrUrl)
+{
+    return send("GET", pathOrUrl, std::nullopt, RequestOptions{}, std::nullopt, false);
+}
+
+QFuture<QJsonValue> HttpRequest::send(const QByteArray &verb, const QString &path, const std::optional<JsonMap> &data,
+                                      RequestOptions options, const std::optional<JsonMap> &params, bool trace)
+{
+    setAuthorizationHeader(options);
+    if (trace) {
+        for (const QString &line : traceLines(path, params, data, options.headers))
+            qCInfo(lcHttp).noquote() << line;
+    }
+
+    QNetworkRequest request(QUrl(resolveUrl(ServiceProfile::current().apiBaseUrl, path, params)));
+    request.setSslConfiguration(m_ssl);
+    for (const auto &[name, value] : options.headers.items())
+        request.setRawHeader(name.toUtf8(), JsonMap::toPlainText(value).toUtf8());
+    QByteArray body;
+    if (data) {
+        body = data->toCompactJson();
+        if (!options.headers.contains(QStringLiteral("content-type"))
+            && !options.headers.contains(QStringLiteral("Content-Type")))
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    }
+
+    auto promise = std::make_shared<QPromise<QJsonValue>>();
+    promise->start();
+    QFuture<QJsonValue> future = promise->future();
+
+    QNetworkReply *reply = m_manager->sendCustomRequest(request, verb, body);
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    auto connected = std::make_shared<bool>(false);
+    auto timedOut = std::make_shared<bool>(false);
+    const int receiveMs = m_receiveTimeoutMs;
+    auto progress = [timer, connected, receiveMs] {
+        *connected = true;
+        timer->start(receiveMs);
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, progress);
+    QObject::connect(reply, &QNetworkReply::readyRead, timer, progress);
+    QObject::connect(reply, &QNetworkReply::encrypted, timer, progress);
+    QObject::connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
+        *timedOut = true;
+        reply->abort();
+    });
+    timer->start(m_connectTimeoutMs);
+
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, path, trace, connected, timedOut] {
+        reply->deleteLater();
+        const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
+        const QByteArray answer = reply->readAll();
+
+        auto fail = [&](const HttpError &error, const std::optional<QByteArray> &failedAnswer) {
+            HttpInterceptor::onError(error, failedAnswer);
+            promise->setException(std::make_exception_ptr(error));
+            promise->finish();
+        };
+
+        if (*timedOut) {
+            const auto kind = *connected ? HttpError::Kind::ReceiveTimeout : HttpError::Kind::ConnectionTimeout;
+            fail(HttpError(kind, QStringLiteral("%1 timed out").arg(path)), std::nullopt);
+            return;
+        }
+        if (status == 0) {
+            // No HTTP answer at all: refused, unreachable, certificate not trusted, cancelled.
+            fail(HttpError(kindFor(reply->error()), reply->errorString()), std::nullopt);
+            return;
+        }
+        if (status < 200 || status > 299) {
+            fail(HttpError(HttpError::Kind::BadResponse, QStringLiteral("%1 answered HTTP %2").arg(path).arg(status),
+                           status, answer),
+                 answer);
+            return;
+        }
+        if (trace) {
+            const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+            qCInfo(lcHttp).noquote() << QStringLiteral("[%1, %2, %3]").arg(path, reason).arg(status);
+        }
+        QJsonValue result;
+        if (isJsonLabelled(reply)) {
+            QJsonParseError parseError;
+            const QJsonDocument doc = QJsonDocument::fromJson(answer, &parseError);
+            if (parseError.error != QJsonParseError::NoError) {
+                fail(HttpError(HttpError::Kind::Unknown,
+                               QStringLiteral("%1: answer is not JSON (%2)").arg(path, parseError.errorString()),
+                               status, answer),
+                     answer);
+                return;
+            }
+            result = doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array());
+        } else {
+            result = QString::fromUtf8(answer);
+        }
+        promise->addResult(result);
+        promise->finish();
+    });
+    return future;
+}
+
+void HttpInterceptor::onError(const HttpError &, const std::optional<QByteArray> &failedAnswer)
+{
+    qCInfo(lcHttp).noquote() << QStringLiteral("~~~~~~~~~~");
+    qCInfo(lcHttp).noquote() << (failedAnswer ? QString::fromUtf8(*failedAnswer) : QStringLiteral("null"));
+}
+
+} // namespace tamrix

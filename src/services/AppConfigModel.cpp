@@ -1,0 +1,54 @@
+#include "services/AppConfigModel.h"
+
+#include "core/AppState.h"
+#include "core/EventBus.h"
+#include "core/UserModelChangeEvent.h"
+#include "model/AppConfigData.h"
+#include "model/JsonRead.h"
+#include "net/Http.h"
+#include "services/UserServer.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcConfig, "tamrix.config", QtInfoMsg)
+
+namespace tamrix {
+
+AppConfigModel &AppConfigModel::instance()
+{
+    static AppConfigModel model;
+    return model;
+}
+
+QFuture<QJsonObject> AppConfigModel::getApi()
+{
+    return Http::post(QStringLiteral("/tvapi/Index/getAppConfig"));
+}
+
+void AppConfigModel::reload(std::function<void(const QJsonObject &)> callback)
+{
+    getApi()
+        .then(QtFuture::Launch::Sync,
+              [callback = std::move(callback)](const QJsonObject &answer) {
+                  // "code" is not looked at: only "data" decides.
+                  const QJsonValue data = answer.value(QStringLiteral("data"));
+                  if (!data.isObject())
+                      throw JsonReadError(QStringLiteral("configuration \"data\" is not an object"));
+                  AppState::setCurrentConfig(AppConfigData::fromJson(data.toObject()));
+                  if (callback)
+                      callback(answer);
+              })
+        .onFailed([](const std::exception &e) {
+            qCWarning(lcConfig) << "remote configuration not loaded:" << e.what();
+        });
+    (void)UserServer::refreshInfo();
+}
+
+void AppConfigModel::updateUserModel(const std::optional<UserModel> &user)
+{
+    // Setting the user first makes the event's refresh flag false: a refresh is not a new sign-in.
+    AppState::setCurrentUser(user);
+    EventBus::instance().fire(UserModelChangeEvent(user));
+}
+
+} // namespace tamrix

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Runs every test. Tests that need a display get one from Xvfb; the rest use offscreen.
+set -euo pipefail
+build_dir=${1:-build}
+
+if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "${XDG_RUNTIME_DIR}" ]; then
+  XDG_RUNTIME_DIR=$(mktemp -d /tmp/tamrix-runtime.XXXXXX)
+  chmod 700 "$XDG_RUNTIME_DIR"
+  export XDG_RUNTIME_DIR
+fi
+# Tests never touch the user's keyring: the token goes to the owner-only file.
+export TAMRIX_TOKEN_STORE=file
+
+exec xvfb-run -a -s "-screen 0 1280x800x24" \
+  ctest --test-dir "$build_dir" --output-on-failure -j 2 --timeout 600
