@@ -46,10 +46,11 @@ void TestJiemi::jiemiObject_data()
     // {"t":"caf\u00e9"}
     QTest::newRow("Latin-1 escape") << QStringLiteral("SRYWGgsaUQdfOURUBFRdQ0U=")
                                     << QStringLiteral("{\"t\":\"caf\u00e9\"}").toUtf8();
-    // 54 bytes: bytes 32 and on are XOR-ed with the key from its first character again.
-    QTest::newRow("key repeats at byte 32")
-        << QStringLiteral("SRYJGgsaUwRaAVQCU1kNC1NZCFcNRkhAFkVMQhIcG0kCBVALBQ0EUQFccCZ3dSEnf30sc0BL")
-        << QByteArray(R"({"k":"abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJ"})");
+    // 95 bytes: bytes 32 and 64 on are XOR-ed with the key from its first character again.
+    QTest::newRow("key repeats every 32 bytes")
+        << QStringLiteral("SRYJGgsaUwRaAVQCU1kNC1NZCFcNRkhAFkVMQhIcG0kCBVALBQ0EUQFccCZ3dSEnf30scyl6dHwqYWhmNjA3ZWVs"
+                          "O2JQWlECXANWDF1bDw1VWwpJE0RKRhBHTkwcRh8=")
+        << QByteArray(R"({"k":"abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxy"})");
 }
 
 void TestJiemi::jiemiObject()
@@ -81,8 +82,10 @@ void TestJiemi::jiemiErrors_data()
 {
     QTest::addColumn<QString>("payload");
     QTest::newRow("empty payload") << QString();
-    QTest::newRow("invalid symbol") << QStringLiteral("SRY*GgsJTw==");
-    QTest::newRow("whitespace inside") << QStringLiteral("SRYD GgsJTw==");
+    // Each of these would give {"a":1} to a lenient decoder.
+    QTest::newRow("invalid symbols") << QStringLiteral("SRYD****GgsJTw==");
+    QTest::newRow("whitespace inside") << QStringLiteral("SRYD    GgsJTw==");
+    QTest::newRow("missing padding") << QStringLiteral("SRYDGgsJTw");
     QTest::newRow("truncated group") << QStringLiteral("SRYDGgsJT");
     QTest::newRow("non-Latin-1 character") << QStringLiteral("SRYD\u0626gsJTw==");
     QTest::newRow("invalid JSON {\"a\":") << QStringLiteral("SRYDGgs=");
