@@ -35,6 +35,8 @@ QVariant parentItemValue(const std::optional<MovieParentItem> &item)
 
 } // namespace
 
+bool operator==(const MovieDetail &, const MovieDetail &) = default;
+
 MovieDetail MovieDetail::fromJson(const QJsonObject &json)
 {
     MovieDetail m;

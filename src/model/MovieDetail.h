@@ -54,7 +54,9 @@ public:
     // Leaves out "year_text", "tags5_text_list" and "actors".
     [[nodiscard]] JsonMap toJson() const;
 
-    friend bool operator==(const MovieDetail &, const MovieDetail &) = default;
+    // Defaulted in the source file: a title holds titles, and Qt's list comparison cannot
+    // tell whether the inline default is usable while the class is still being defined.
+    friend bool operator==(const MovieDetail &, const MovieDetail &);
 };
 
 } // namespace tamrix

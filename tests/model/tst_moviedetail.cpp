@@ -96,6 +96,9 @@ void TestMovieDetail::wrongKindsLeaveFieldsEmpty()
         R"({"id":"5021","type":2.5,"name":12,"is_collect":1,"set_list":{"index":1},"commit":[],"tags5_text_list":"drama",)"
         R"("parent_item":"toplam/9","max_set":null})"));
     QCOMPARE(m, MovieDetail{});
+    // The comparison above reaches into nested titles.
+    QVERIFY(MovieDetail::fromJson(parseObject(R"({"related":[{"id":1}]})"))
+            != MovieDetail::fromJson(parseObject(R"({"related":[{"id":2}]})")));
 }
 
 void TestMovieDetail::listWithNonObjectFails_data()
