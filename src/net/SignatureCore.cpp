@@ -24,8 +24,8 @@ bool isEmptyText(const QVariant &value)
 
 bool keyLess(const QString &a, const QString &b)
 {
-    // Spelled out: the order must be by code units, whatever QString's own operator does
-    // with surrogates.
+    // Spelled out because the servers sort by UTF-16 code units: a surrogate pair must come
+    // before U+E000..U+FFFF, unlike in code-point order.
     return std::lexicographical_compare(a.utf16(), a.utf16() + a.size(), b.utf16(), b.utf16() + b.size());
 }
 
