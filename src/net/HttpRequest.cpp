@@ -5,6 +5,7 @@
 #include "core/UtileStore.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -177,8 +178,13 @@ QFuture<QJsonValue> HttpRequest::send(const QByteArray &verb, const QString &pat
 
     QNetworkRequest request(QUrl(resolveUrl(ServiceProfile::current().apiBaseUrl, path, params)));
     request.setSslConfiguration(m_ssl);
-    for (const auto &[name, value] : options.headers.items())
-        request.setRawHeader(name.toUtf8(), JsonMap::toPlainText(value).toUtf8());
+    for (const auto &[name, value] : options.headers.items()) {
+        // A null value would make Qt drop the header; "token" must go out even when empty.
+        QByteArray text = JsonMap::toPlainText(value).toUtf8();
+        if (text.isNull())
+            text = QByteArray("");
+        request.setRawHeader(name.toUtf8(), text);
+    }
     QByteArray body;
     if (data) {
         body = data->toCompactJson();
@@ -204,17 +210,23 @@ QFuture<QJsonValue> HttpRequest::send(const QByteArray &verb, const QString &pat
     QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, progress);
     QObject::connect(reply, &QNetworkReply::readyRead, timer, progress);
     QObject::connect(reply, &QNetworkReply::encrypted, timer, progress);
+    // A kept-alive connection is reused without a new handshake: then only a silence after a
+    // fresh connection attempt counts as a connect time-out.
+    auto dialing = std::make_shared<bool>(false);
+    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, timer, [dialing] { *dialing = true; });
     QObject::connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
         *timedOut = true;
         reply->abort();
     });
     timer->start(m_connectTimeoutMs);
 
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, path, trace, connected, timedOut] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, path, trace, connected, dialing,
+                                                              timedOut] {
         reply->deleteLater();
         const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
-        const QByteArray answer = reply->readAll();
+        // An aborted reply is closed and has nothing to read.
+        const QByteArray answer = reply->isOpen() ? reply->readAll() : QByteArray();
 
         auto fail = [&](const HttpError &error, const std::optional<QByteArray> &failedAnswer) {
             HttpInterceptor::onError(error, failedAnswer);
@@ -223,7 +235,8 @@ QFuture<QJsonValue> HttpRequest::send(const QByteArray &verb, const QString &pat
         };
 
         if (*timedOut) {
-            const auto kind = *connected ? HttpError::Kind::ReceiveTimeout : HttpError::Kind::ConnectionTimeout;
+            const auto kind = (*dialing && !*connected) ? HttpError::Kind::ConnectionTimeout
+                                                        : HttpError::Kind::ReceiveTimeout;
             fail(HttpError(kind, QStringLiteral("%1 timed out").arg(path)), std::nullopt);
             return;
         }
