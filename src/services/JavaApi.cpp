@@ -1,0 +1,96 @@
+#include "services/JavaApi.h"
+
+#include "core/LocalStore.h"
+#include "core/ServiceProfile.h"
+#include "net/HttpError.h"
+#include "net/HttpRequest.h"
+#include "net/RecentSign.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPromise>
+#include <QUrl>
+
+#include <memory>
+
+namespace tamrix {
+
+namespace {
+
+constexpr int kTimeoutMs = 30000;
+
+QByteArray formEncode(const JsonMap &map)
+{
+    QByteArray out;
+    for (const auto &[key, value] : map.items()) {
+        if (!out.isEmpty())
+            out += '&';
+        out += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(JsonMap::toPlainText(value));
+    }
+    return out;
+}
+
+HttpError::Kind kindFor(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::SslHandshakeFailedError:
+        return HttpError::Kind::BadCertificate;
+    // Only the transfer time-out cancels these requests.
+    case QNetworkReply::OperationCanceledError:
+    case QNetworkReply::TimeoutError:
+        return HttpError::Kind::ReceiveTimeout;
+    default:
+        return HttpError::Kind::ConnectionError;
+    }
+}
+
+} // namespace
+
+QFuture<QJsonObject> JavaApi::playing(JsonMap report)
+{
+    const std::optional<qint64> userId = LocalStore::userId();
+    if (!userId) {
+        return QtFuture::makeExceptionalFuture<QJsonObject>(
+            std::make_exception_ptr(ReportNotSentError("no signed-in user id stored; progress report not sent")));
+    }
+    report.insert(QStringLiteral("userId"), *userId);
+    report.insert(QStringLiteral("terminal"), 4);
+    RecentSign::sign(report);
+
+    HttpRequest &client = HttpRequest::instance();
+    QNetworkRequest request(QUrl(ServiceProfile::current().reportBaseUrl + QStringLiteral("api/v1/playing/")));
+    request.setSslConfiguration(client.sslConfiguration());
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setTransferTimeout(kTimeoutMs);
+
+    auto promise = std::make_shared<QPromise<QJsonObject>>();
+    promise->start();
+    QFuture<QJsonObject> future = promise->future();
+
+    QNetworkReply *reply = client.manager()->post(request, formEncode(report));
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise] {
+        reply->deleteLater();
+        const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
+        const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
+        try {
+            if (status == 0)
+                throw HttpError(kindFor(reply->error()), reply->errorString());
+            if (status < 200 || status > 299)
+                throw HttpError(HttpError::Kind::BadResponse,
+                                QStringLiteral("progress report answered HTTP %1").arg(status), status, body);
+            const QJsonDocument doc = QJsonDocument::fromJson(body);
+            if (!doc.isObject())
+                throw HttpTypeError(QStringLiteral("progress report answer is not a JSON object"));
+            promise->addResult(doc.object());
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    return future;
+}
+
+} // namespace tamrix
