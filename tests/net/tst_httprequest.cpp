@@ -1,10 +1,10 @@
+#include "core/LocalStore.h"
 #include "core/ServiceProfile.h"
 #include "core/UtileStore.h"
 #include "model/JsonMap.h"
 #include "net/Http.h"
 #include "net/HttpError.h"
 #include "net/HttpRequest.h"
-#include "net/UtileJiemi.h"
 #include "support/FutureWait.h"
 #include "support/HttpsTestServer.h"
 #include "support/LogCapture.h"
@@ -77,6 +77,7 @@ void TestHttpRequest::initTestCase()
 {
     qputenv("TAMRIX_TOKEN_STORE", "file");
     QStandardPaths::setTestModeEnabled(true);
+    LocalStore::initialize();
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
     ServiceProfile::setCurrent(test::testProfile(m_server.baseUrl(), m_server.baseUrl(), m_server.baseUrl(),
                                                  HttpsTestServer::trustedCaFile()));

@@ -1,3 +1,4 @@
+#include "core/LocalStore.h"
 #include "core/ServiceProfile.h"
 #include "core/UtileStore.h"
 #include "model/JsonMap.h"
@@ -66,6 +67,7 @@ void TestServiceCatalogue::initTestCase()
     qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
     qputenv("TAMRIX_TOKEN_STORE", "file");
     QStandardPaths::setTestModeEnabled(true);
+    LocalStore::initialize();
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
     ServiceProfile::setCurrent(test::testProfile(m_server.baseUrl(), m_server.baseUrl(), m_server.baseUrl(),
                                                  HttpsTestServer::trustedCaFile()));

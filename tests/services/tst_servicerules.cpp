@@ -24,7 +24,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUrl>
 #include <QtTest>
 
 #include <algorithm>
@@ -108,6 +107,7 @@ void TestServiceRules::initTestCase()
     qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
     qputenv("TAMRIX_TOKEN_STORE", "file");
     QStandardPaths::setTestModeEnabled(true);
+    LocalStore::initialize();
     QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
     ServiceProfile::setCurrent(test::testProfile(m_server.baseUrl(), m_server.baseUrl(), m_server.baseUrl(),
                                                  HttpsTestServer::trustedCaFile()));
