@@ -21,7 +21,7 @@ const QString kQuality = QStringLiteral("curQualtyKey");
 
 void LocalStore::initialize()
 {
-    settings();
+    (void)settings();
     TokenStore::load();
 }
 

@@ -27,9 +27,19 @@ struct State
     bool warned = false;
 };
 
+bool fileChosen()
+{
+    return qEnvironmentVariable("TAMRIX_TOKEN_STORE") == QLatin1String("file");
+}
+
 State &state()
 {
-    static State s;
+    static State s = [] {
+        State initial;
+        if (fileChosen())
+            initial.backend = TokenStore::Backend::File;
+        return initial;
+    }();
     return s;
 }
 
@@ -89,7 +99,7 @@ TokenStore::Backend TokenStore::backend()
 void TokenStore::load()
 {
     State &s = state();
-    if (qEnvironmentVariable("TAMRIX_TOKEN_STORE") == QLatin1String("file")) {
+    if (fileChosen()) {
         s.backend = Backend::File;
         s.token = readFile();
         return;
