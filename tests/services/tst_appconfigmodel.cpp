@@ -13,6 +13,8 @@
 
 #include <QtTest>
 
+Q_DECLARE_METATYPE(tamrix::test::ScriptedAnswer)
+
 using namespace tamrix;
 using test::ScriptedAnswer;
 
@@ -146,8 +148,6 @@ private Q_SLOTS:
         QCOMPARE(received->user->id, std::optional<qint64>(5));
     }
 };
-
-Q_DECLARE_METATYPE(tamrix::test::ScriptedAnswer)
 
 QTEST_GUILESS_MAIN(TestAppConfigModel)
 #include "tst_appconfigmodel.moc"
