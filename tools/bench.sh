@@ -4,7 +4,7 @@ set -euo pipefail
 build_dir=${1:-build}
 status=0
 for b in "$build_dir"/bench/bench_*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue
   echo "== $(basename "$b")"
   QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$b" || status=1
 done
