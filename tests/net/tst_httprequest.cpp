@@ -6,6 +6,7 @@
 #include "net/HttpError.h"
 #include "net/HttpRequest.h"
 #include "support/FutureWait.h"
+#include "support/ClientSetup.h"
 #include "support/HttpsTestServer.h"
 #include "support/LogCapture.h"
 #include "support/TestProfile.h"
@@ -75,13 +76,8 @@ private:
 
 void TestHttpRequest::initTestCase()
 {
-    qputenv("TAMRIX_TOKEN_STORE", "file");
-    QStandardPaths::setTestModeEnabled(true);
-    LocalStore::initialize();
-    QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
-    ServiceProfile::setCurrent(test::testProfile(m_server.baseUrl(), m_server.baseUrl(), m_server.baseUrl(),
-                                                 HttpsTestServer::trustedCaFile()));
-    HttpRequest::instance().configureTls(HttpsTestServer::trustedCaFile());
+    test::useTestStore();
+    QVERIFY2(test::pointClientAt(m_server), qPrintable(m_server.errorString()));
 }
 
 void TestHttpRequest::init()

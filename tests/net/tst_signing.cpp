@@ -6,6 +6,7 @@
 #include "net/KeyUtil.h"
 #include "net/RecentSign.h"
 #include "net/SignatureCore.h"
+#include "support/PrivateBase64.h"
 #include "support/TestProfile.h"
 
 #include <QCryptographicHash>
@@ -27,26 +28,6 @@ QString md5(const QString &text)
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
-// Reverse of the private base64, written apart from the encoder: symbol index -> 6 bits.
-QByteArray privateDecode(const QString &text)
-{
-    const QString alphabet = test::testProfile().base64Alphabet;
-    QByteArray out;
-    quint32 bits = 0;
-    int count = 0;
-    for (const QChar c : text) {
-        const qsizetype index = alphabet.indexOf(c);
-        if (index < 0 || index == 64)
-            break;
-        bits = (bits << 6) | quint32(index);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out += char((bits >> count) & 0xFF);
-        }
-    }
-    return out;
-}
 
 qint64 nowSeconds()
 {
@@ -215,7 +196,7 @@ void TestSigning::buildUrl()
     const QString token = KeyUtil::buildUrl(titleId);
     const qint64 after = nowSeconds();
 
-    const QString json = QString::fromUtf8(privateDecode(token));
+    const QString json = QString::fromUtf8(test::privateDecode(token));
     static const QRegularExpression shape(QRegularExpression::anchoredPattern(
         QStringLiteral(R"re(\{"appId":"2690","mid":(\d+),"sign":"([0-9a-f]{32})","terminal":"mac-tv",)re"
                        R"re("timeStamp":(\d+),"user":(\d+),"version":1119,"iv":"([^"]{44})"\})re")));
@@ -236,9 +217,9 @@ void TestSigning::buildUrl()
     const QString iv = m.captured(5);
     QVERIFY(iv.endsWith(u'='));
     const QString withoutIv = json.left(json.indexOf(QStringLiteral(",\"iv\":"))) + u'}';
-    QCOMPARE(QString::fromLatin1(privateDecode(iv)), md5(withoutIv));
+    QCOMPARE(QString::fromLatin1(test::privateDecode(iv)), md5(withoutIv));
     // The token itself decodes back without loss.
-    QCOMPARE(privateDecode(token).size(), json.toUtf8().size());
+    QCOMPARE(test::privateDecode(token).size(), json.toUtf8().size());
 }
 
 void TestSigning::recentSign()

@@ -7,6 +7,7 @@
 #include "net/HttpRequest.h"
 #include "services/AppConfigModel.h"
 #include "services/AppStartup.h"
+#include "support/ClientSetup.h"
 #include "support/HttpsTestServer.h"
 #include "support/LogCapture.h"
 #include "support/TestProfile.h"
@@ -42,13 +43,8 @@ class TestAppConfigModel : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        qputenv("TAMRIX_TOKEN_STORE", "file");
-        QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
-        ServiceProfile::setCurrent(test::testProfile(m_server.baseUrl(), m_server.baseUrl(), m_server.baseUrl(),
-                                                     test::HttpsTestServer::trustedCaFile()));
-        HttpRequest::instance().configureTls(test::HttpsTestServer::trustedCaFile());
-        LocalStore::initialize();
+        test::useTestStore();
+        QVERIFY2(test::pointClientAt(m_server), qPrintable(m_server.errorString()));
     }
 
     void init()

@@ -10,6 +10,7 @@
 #include "services/UserMovieServer.h"
 #include "services/UserServer.h"
 #include "support/FutureWait.h"
+#include "support/ClientSetup.h"
 #include "support/HttpsTestServer.h"
 #include "support/LogCapture.h"
 #include "support/TestProfile.h"
@@ -65,13 +66,8 @@ void TestServiceCatalogue::initTestCase()
 {
     QVERIFY(m_home.isValid());
     qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
-    qputenv("TAMRIX_TOKEN_STORE", "file");
-    QStandardPaths::setTestModeEnabled(true);
-    LocalStore::initialize();
-    QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
-    ServiceProfile::setCurrent(test::testProfile(m_server.baseUrl(), m_server.baseUrl(), m_server.baseUrl(),
-                                                 HttpsTestServer::trustedCaFile()));
-    HttpRequest::instance().configureTls(HttpsTestServer::trustedCaFile());
+    test::useTestStore();
+    QVERIFY2(test::pointClientAt(m_server), qPrintable(m_server.errorString()));
     Utile::setToken(QStringLiteral("catalogue-token"));
 }
 

@@ -12,8 +12,10 @@
 #include "services/Movie.h"
 #include "services/UserServer.h"
 #include "support/FutureWait.h"
+#include "support/ClientSetup.h"
 #include "support/HttpsTestServer.h"
 #include "support/LogCapture.h"
+#include "support/PrivateBase64.h"
 #include "support/TestProfile.h"
 
 #include <QCryptographicHash>
@@ -38,26 +40,6 @@ namespace {
 
 const QString kOldToken = QStringLiteral("old-token");
 
-// The private base64 read back symbol by symbol, apart from the encoder under test.
-QByteArray privateDecode(const QString &text)
-{
-    const QString alphabet = test::testProfile().base64Alphabet;
-    QByteArray out;
-    quint32 bits = 0;
-    int count = 0;
-    for (const QChar c : text) {
-        const qsizetype index = alphabet.indexOf(c);
-        if (index < 0 || index == 64)
-            break;
-        bits = (bits << 6) | quint32(index);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out += char((bits >> count) & 0xFF);
-        }
-    }
-    return out;
-}
 
 // The report server's own check: sorted pairs without empty values, the secret, MD5.
 QString reportSignature(std::vector<std::pair<QString, QString>> pairs)
@@ -105,13 +87,8 @@ void TestServiceRules::initTestCase()
 {
     QVERIFY(m_home.isValid());
     qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
-    qputenv("TAMRIX_TOKEN_STORE", "file");
-    QStandardPaths::setTestModeEnabled(true);
-    LocalStore::initialize();
-    QVERIFY2(m_server.start(), qPrintable(m_server.errorString()));
-    ServiceProfile::setCurrent(test::testProfile(m_server.baseUrl(), m_server.baseUrl(), m_server.baseUrl(),
-                                                 HttpsTestServer::trustedCaFile()));
-    HttpRequest::instance().configureTls(HttpsTestServer::trustedCaFile());
+    test::useTestStore();
+    QVERIFY2(test::pointClientAt(m_server), qPrintable(m_server.errorString()));
 }
 
 void TestServiceRules::init()
@@ -214,7 +191,7 @@ void TestServiceRules::playAddressToken()
     QCOMPARE(m.captured(1).toLongLong(), movieId);
     QCOMPARE(m.captured(2), sentQuality);
 
-    const QJsonObject token = QJsonDocument::fromJson(privateDecode(m.captured(3))).object();
+    const QJsonObject token = QJsonDocument::fromJson(test::privateDecode(m.captured(3))).object();
     QCOMPARE(token.value(QStringLiteral("mid")).toInteger(), movieId);
     // Made for this call, not cached.
     const qint64 stamp = token.value(QStringLiteral("timeStamp")).toInteger();

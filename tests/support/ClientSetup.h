@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/LocalStore.h"
+#include "core/ServiceProfile.h"
+#include "net/HttpRequest.h"
+#include "support/HttpsTestServer.h"
+#include "support/TestProfile.h"
+
+#include <QStandardPaths>
+
+namespace tamrix::test {
+
+// Settings and the token file in the test's own places, never the user's keyring.
+inline void useTestStore()
+{
+    qputenv("TAMRIX_TOKEN_STORE", "file");
+    QStandardPaths::setTestModeEnabled(true);
+    LocalStore::initialize();
+}
+
+// Starts the server and points the client's three base URLs and its trusted CA at it.
+[[nodiscard]] inline bool pointClientAt(HttpsTestServer &server)
+{
+    if (!server.start())
+        return false;
+    ServiceProfile::setCurrent(
+        testProfile(server.baseUrl(), server.baseUrl(), server.baseUrl(), HttpsTestServer::trustedCaFile()));
+    HttpRequest::instance().configureTls(HttpsTestServer::trustedCaFile());
+    return true;
+}
+
+} // namespace tamrix::test
