@@ -84,8 +84,12 @@ QFuture<std::optional<UserModel>> UserServer::refreshInfo()
             const UserModel user = UserModel::fromJson(object);
             AppConfigModel::instance().updateUserModel(user);
             // Without "token" the user change above has cleared the stored one, and it stays cleared.
-            if (object.contains(QStringLiteral("token")))
-                Utile::setToken(JsonMap::toPlainText(QVariant::fromValue(object.value(QStringLiteral("token")))));
+            if (object.contains(QStringLiteral("token"))) {
+                // A null token signs the client out rather than storing the word "null".
+                const QJsonValue token = object.value(QStringLiteral("token"));
+                Utile::setToken(token.isNull() ? std::nullopt
+                                               : std::optional<QString>(JsonMap::toPlainText(QVariant::fromValue(token))));
+            }
             return user;
         });
 }

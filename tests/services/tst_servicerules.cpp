@@ -114,6 +114,8 @@ void TestServiceRules::refreshInfo_data()
         << std::optional<qint64>(5) << QStringLiteral("new-token");
     QTest::newRow("code 1 without token: stored token cleared")
         << QByteArray(R"({"code":1,"data":{"id":5,"name":"A"}})") << false << std::optional<qint64>(5) << QString();
+    QTest::newRow("code 1 with a null token: stored token cleared, not the word null")
+        << QByteArray(R"({"code":1,"data":{"id":5,"token":null}})") << false << std::optional<qint64>(5) << QString();
     QTest::newRow("code 1, data not an object: fails, nothing changes")
         << QByteArray(R"({"code":1,"data":"x"})") << true << std::optional<qint64>() << kOldToken;
 }
