@@ -283,7 +283,8 @@ QString JsonMap::toDebugText(const QVariant &v)
     const int id = v.metaType().id();
     if (id == qMetaTypeId<JsonMap>()) {
         QStringList parts;
-        for (const auto &[key, value] : v.value<JsonMap>().items())
+        const JsonMap map = v.value<JsonMap>(); // keep it alive while its items are walked
+        for (const auto &[key, value] : map.items())
             parts << key + QStringLiteral(": ") + toDebugText(value);
         return u'{' + parts.join(QStringLiteral(", ")) + u'}';
     }
