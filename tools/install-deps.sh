@@ -13,12 +13,14 @@ PACKAGES=(
   qml6-module-qtqml-workerscript qml6-module-qtqml-models qml6-module-qttest
   libqt6sql6-sqlite libmpv-dev qtkeychain-qt6-dev libssl-dev libqrencode-dev
   xvfb xauth ffmpeg fonts-ukij-uyghur fonts-dejavu-core openssl libgl1-mesa-dri
-  dbus
 )
 
+# One dpkg query for the whole list keeps the already-installed case instant.
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null \
+  | awk '/ install ok installed$/ {print $1}' || true)
 missing=()
 for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+  if ! grep -qx "$p" <<<"$installed"; then
     missing+=("$p")
   fi
 done
