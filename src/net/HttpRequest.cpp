@@ -4,7 +4,6 @@
 #include "core/ServiceProfile.h"
 #include "core/UtileStore.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>

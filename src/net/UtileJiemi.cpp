@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <utility>
 
 namespace tamrix {
@@ -83,20 +84,30 @@ QJsonDocument parse(const QByteArray &utf8)
     return doc;
 }
 
+// The steps both variants share: the sentinels and a leading "[" stand for an empty
+// result (nothing); otherwise the plain text as UTF-8, ready for the JSON parser.
+std::optional<QByteArray> plainTextOrEmpty(const QString &payload)
+{
+    if (isSentinel(payload))
+        return std::nullopt;
+    bool ascii = true;
+    QByteArray bytes = descramble(payload, &ascii);
+    // The server sends arrays only where nothing is expected.
+    if (bytes.startsWith('['))
+        return std::nullopt;
+    return plainTextUtf8(std::move(bytes), ascii);
+}
+
 } // namespace
 
 namespace Utile {
 
 QJsonObject jiemi(const QString &payload)
 {
-    if (isSentinel(payload))
+    const std::optional<QByteArray> text = plainTextOrEmpty(payload);
+    if (!text)
         return {};
-    bool ascii = true;
-    QByteArray bytes = descramble(payload, &ascii);
-    // The server sends arrays only where nothing is expected.
-    if (bytes.startsWith('['))
-        return {};
-    const QJsonDocument doc = parse(plainTextUtf8(std::move(bytes), ascii));
+    const QJsonDocument doc = parse(*text);
     if (!doc.isObject())
         throw DescrambleError("descrambled payload is not a JSON object");
     return doc.object();
@@ -104,18 +115,12 @@ QJsonObject jiemi(const QString &payload)
 
 QString str_jiemi(const QString &payload)
 {
-    if (isSentinel(payload))
-        return {};
-    bool ascii = true;
-    QByteArray bytes = descramble(payload, &ascii);
-    if (bytes.startsWith('['))
+    const std::optional<QByteArray> text = plainTextOrEmpty(payload);
+    if (!text)
         return {};
     // The JSON parser only takes an object or an array at the top, so the string is
     // wrapped in an array of one.
-    QByteArray wrapped = plainTextUtf8(std::move(bytes), ascii);
-    wrapped.prepend('[');
-    wrapped.append(']');
-    const QJsonDocument doc = parse(wrapped);
+    const QJsonDocument doc = parse('[' + *text + ']');
     const QJsonArray array = doc.array();
     if (array.size() != 1 || !array.first().isString())
         throw DescrambleError("descrambled payload is not a JSON string");
