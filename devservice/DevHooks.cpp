@@ -1,0 +1,28 @@
+// Test hooks shared by every group. Groups add their own under "/dev/" beside their routes.
+#include "DevService.h"
+
+#include <QJsonObject>
+
+namespace tamrix::dev {
+
+void registerDevHooks(DevService &service)
+{
+    service.apiRoute(QStringLiteral("/dev/reset"), [&service](const DevRequest &) {
+        const QString error = service.resetDatabase();
+        if (!error.isEmpty())
+            return ApiAnswer::fail(0, error);
+        return ApiAnswer::ok(QJsonObject{});
+    });
+
+    // {"path": "/api/...", "on": true|false}: whether that endpoint's data goes out scrambled.
+    service.apiRoute(QStringLiteral("/dev/scramble"), [&service](const DevRequest &request) {
+        const auto body = request.jsonBody();
+        if (!body || !body->value(QLatin1String("path")).isString() || !body->value(QLatin1String("on")).isBool())
+            return ApiAnswer::badRequest(QStringLiteral("send {\"path\": text, \"on\": boolean}"));
+        const QString path = body->value(QLatin1String("path")).toString();
+        service.setScrambled(path, body->value(QLatin1String("on")).toBool());
+        return ApiAnswer::ok(QJsonObject{{QStringLiteral("path"), path}, {QStringLiteral("on"), service.isScrambled(path)}});
+    });
+}
+
+} // namespace tamrix::dev

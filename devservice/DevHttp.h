@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrlQuery>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tamrix::dev {
+
+// One request as a handler sees it.
+struct DevRequest
+{
+    QByteArray method; // "GET", "POST", ...
+    QString path;      // decoded, without the query
+    QUrlQuery query;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    QHostAddress peer;
+
+    [[nodiscard]] QByteArray header(const QByteArray &name) const; // case-insensitive
+    [[nodiscard]] bool hasHeader(const QByteArray &name) const;
+    // The body as a JSON object; nothing when it is empty or anything else.
+    [[nodiscard]] std::optional<QJsonObject> jsonBody() const;
+    [[nodiscard]] bool fromLoopback() const;
+};
+
+// What goes back on the wire.
+struct DevReply
+{
+    int status = 200;
+    QByteArray contentType = QByteArrayLiteral("application/json");
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    static DevReply json(const QJsonObject &object, int status = 200);
+    static DevReply bytes(const QByteArray &body, const QByteArray &contentType, int status = 200);
+    // A plain-text refusal with the given HTTP status.
+    static DevReply error(int status, const QString &text);
+};
+
+using DevHandler = std::function<DevReply(const DevRequest &)>;
+
+// One HTTPS server (API, static or report) with exact-path and prefix routes.
+// Paths are matched case-sensitively: their mixed capitalisation is part of the interface.
+class DevServer : public QAbstractHttpServer
+{
+    Q_OBJECT
+public:
+    explicit DevServer(QString name, QObject *parent = nullptr);
+
+    void route(const QString &path, DevHandler handler);
+    // Longest matching prefix wins; exact routes go first.
+    void routePrefix(const QString &prefix, DevHandler handler);
+
+    // TLS from the PEM files, then listen. 0 on failure, with errorString().
+    quint16 start(const QHostAddress &address, quint16 port, const QString &certFile, const QString &keyFile);
+    [[nodiscard]] QString errorString() const { return m_error; }
+    [[nodiscard]] const QString &name() const { return m_name; }
+
+    // Answers a request directly (tests and the dev hooks use the same path).
+    DevReply dispatch(const DevRequest &request) const;
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    QString m_name;
+    QString m_error;
+    QHash<QString, DevHandler> m_exact;
+    std::vector<std::pair<QString, DevHandler>> m_prefixes;
+};
+
+} // namespace tamrix::dev

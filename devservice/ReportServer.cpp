@@ -1,0 +1,9 @@
+#include "DevService.h"
+
+namespace tamrix::dev {
+
+void registerReportServer(DevService &)
+{
+}
+
+} // namespace tamrix::dev

@@ -1,0 +1,9 @@
+#include "DevService.h"
+
+namespace tamrix::dev {
+
+void registerStaticFiles(DevService &)
+{
+}
+
+} // namespace tamrix::dev

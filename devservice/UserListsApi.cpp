@@ -1,0 +1,9 @@
+#include "DevService.h"
+
+namespace tamrix::dev {
+
+void registerUserListsApi(DevService &)
+{
+}
+
+} // namespace tamrix::dev
