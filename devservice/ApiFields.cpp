@@ -23,6 +23,8 @@ ApiFields::ApiFields(const DevRequest &request, Source source)
             fail(QStringLiteral("this request takes its fields in the query, not in a body"));
         break;
     case Source::None:
+        if (!request.body.isEmpty())
+            fail(QStringLiteral("this request takes no body"));
         break;
     }
 }

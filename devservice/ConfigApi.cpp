@@ -72,7 +72,7 @@ void registerConfigApi(DevService &service)
         return ApiAnswer::ok(QJsonObject{{QStringLiteral("config"), state->config},
                                          {QStringLiteral("V"), state->v},
                                          {QStringLiteral("SERVER_TIME"), service.nowSeconds()}});
-    });
+    }, true);
 
     service.apiRoute(QStringLiteral("/api/version/checkUpdateApp"), [state](const DevRequest &request) {
         ApiFields fields(request, ApiFields::Source::None);

@@ -115,25 +115,30 @@ DevServiceProcess::Fetched finish(QNetworkReply *reply)
 
 } // namespace
 
+QNetworkAccessManager &DevServiceProcess::manager()
+{
+    if (!m_manager)
+        m_manager = std::make_unique<QNetworkAccessManager>();
+    return *m_manager;
+}
+
 DevServiceProcess::Fetched DevServiceProcess::get(const QString &url)
 {
-    static QNetworkAccessManager manager;
     QNetworkRequest request{QUrl(url)};
     request.setSslConfiguration(sslFor(m_profile.caFile));
-    return finish(manager.get(request));
+    return finish(manager().get(request));
 }
 
 DevServiceProcess::Fetched DevServiceProcess::post(const QString &url, const QByteArray &body,
                                                    const QByteArray &contentType,
                                                    const QList<QPair<QByteArray, QByteArray>> &headers)
 {
-    static QNetworkAccessManager manager;
     QNetworkRequest request{QUrl(url)};
     request.setSslConfiguration(sslFor(m_profile.caFile));
     request.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
     for (const auto &[k, v] : headers)
         request.setRawHeader(k, v);
-    return finish(manager.post(request, body));
+    return finish(manager().post(request, body));
 }
 
 QJsonObject DevServiceProcess::call(const QString &path, const QJsonObject &body)

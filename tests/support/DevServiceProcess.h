@@ -3,6 +3,7 @@
 #include "core/ServiceProfile.h"
 
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -48,7 +49,10 @@ public:
                  const QList<QPair<QByteArray, QByteArray>> &headers = {});
 
 private:
+    QNetworkAccessManager &manager();
+
     QStringList m_arguments;
+    std::unique_ptr<QNetworkAccessManager> m_manager;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QProcess> m_process;
     ServiceProfile m_profile;
