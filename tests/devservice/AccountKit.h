@@ -106,6 +106,8 @@ inline QString sendSmsCode(DevServiceProcess &service, const QString &mobile)
 // The client's settings and token in a throw-away home, and one service to talk to.
 struct ServiceUnderTest
 {
+    explicit ServiceUnderTest(QStringList serviceArguments = {}) : service(std::move(serviceArguments)) {}
+
     QTemporaryDir home;
     DevServiceProcess service;
 
