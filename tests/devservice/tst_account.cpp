@@ -49,6 +49,7 @@ private Q_SLOTS:
     void smsCodeAppearsOnTheConsoleAndResendWaits();
     void refreshInfoFollowsTheToken();
     void deletedAccountsTokenStopsWorking();
+    void resetForgetsTokensAndRestoresTheSeed();
 
 private:
     ServiceUnderTest m_env;
@@ -338,6 +339,21 @@ void TestAccount::deletedAccountsTokenStopsWorking()
     const QJsonObject recent = answerOf(UserMovieServer::getRecentListV2());
     QCOMPARE(codeOf(recent), 1);
     QVERIFY(dataOf(recent).value(QLatin1String("list")).toArray().isEmpty());
+}
+
+void TestAccount::resetForgetsTokensAndRestoresTheSeed()
+{
+    const QString mobile = QStringLiteral("13900000601");
+    const QJsonObject signedUp = answerOf(UserServer::sendSmsLogin(sendSmsCode(m_env.service, mobile), mobile));
+    QCOMPARE(codeOf(signedUp), 1);
+    Utile::setToken(dataOf(signedUp).value(QLatin1String("token")).toString());
+
+    QCOMPARE(codeOf(m_env.service.call(QStringLiteral("/dev/reset"))), 1);
+    auto refresh = UserServer::refreshInfo();
+    QVERIFY(waitFor(refresh));
+    QVERIFY(!refresh.result().has_value());
+    QVERIFY(!signInWithPassword(QStringLiteral("13800000001"), QStringLiteral("tamrix123")).isEmpty());
+    QCOMPARE(codeOf(answerOf(UserServer::loginByPassword(QStringLiteral("tamrix789"), blockedMobile))), -7);
 }
 
 QTEST_MAIN(TestAccount)
