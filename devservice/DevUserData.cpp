@@ -46,14 +46,17 @@ QString seedAccounts(QSqlDatabase &db)
         return QStringLiteral("the seed accounts.json is missing");
     const QJsonArray accounts = QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("accounts")).toArray();
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT OR IGNORE INTO accounts (id, mobile, name, avatar, sex, rule, password_md5, "
-                             "blocked_notice, created) VALUES (?, ?, ?, '', ?, ?, ?, ?, 0)"));
+    // Only an existing id or number is skipped; any other problem in the seed is an error.
+    q.prepare(QStringLiteral("INSERT INTO accounts (id, mobile, name, avatar, sex, rule, password_md5, "
+                             "blocked_notice, created) VALUES (?, ?, COALESCE(?, ''), COALESCE(?, ''), ?, ?, COALESCE(?, ''), ?, 0)"
+                             " ON CONFLICT DO NOTHING"));
     for (const QJsonValue &v : accounts) {
         const QJsonObject a = v.toObject();
         const QJsonValue blocked = a.value(QLatin1String("blocked"));
         q.addBindValue(a.value(QLatin1String("id")).toInteger());
         q.addBindValue(a.value(QLatin1String("mobile")).toString());
         q.addBindValue(a.value(QLatin1String("name")).toString());
+        q.addBindValue(a.value(QLatin1String("avatar")).toString());
         q.addBindValue(a.value(QLatin1String("sex")).toInt());
         q.addBindValue(a.value(QLatin1String("rule")).toInt());
         q.addBindValue(a.value(QLatin1String("password_md5")).toString());
@@ -213,7 +216,12 @@ std::optional<DevUserData::Account> DevUserData::createAccount(const QString &mo
     q.addBindValue(m_service.nowSeconds());
     if (!q.exec())
         return std::nullopt;
-    return account(q.lastInsertId().toLongLong());
+    const qint64 id = q.lastInsertId().toLongLong();
+    q.prepare(QStringLiteral("UPDATE accounts SET avatar = ? WHERE id = ?"));
+    q.addBindValue(avatarPath(id));
+    q.addBindValue(id);
+    q.exec();
+    return account(id);
 }
 
 QString DevUserData::issueToken(qint64 userId)
@@ -247,6 +255,11 @@ bool DevUserData::deleteAccount(qint64 userId)
     q.prepare(QStringLiteral("DELETE FROM accounts WHERE id = ?"));
     q.addBindValue(userId);
     return q.exec() && q.numRowsAffected() == 1;
+}
+
+QString DevUserData::avatarPath(qint64 userId)
+{
+    return QStringLiteral("user/avatar/%1.png").arg(userId);
 }
 
 bool DevUserData::isMobile(const QString &text)

@@ -58,6 +58,8 @@ public:
     // Removes the account and everything it keeps; its tokens stop working.
     bool deleteAccount(qint64 userId);
 
+    // The picture the API server draws for a member (a path the client sends there).
+    [[nodiscard]] static QString avatarPath(qint64 userId);
     // Eleven digits, as the service's phone numbers are.
     [[nodiscard]] static bool isMobile(const QString &text);
     // Random text of the given length from digits and letters (tokens, ticket ids, keys).
