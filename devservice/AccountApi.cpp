@@ -387,6 +387,24 @@ void registerPasswordAndAccount(DevService &service)
         return ApiAnswer::ok(QJsonObject{}, QStringLiteral("ئاكونت ئۆچۈرۈلدى"));
     });
 
+    // Members' pictures, "?w=" wide (the client may ask for a size).
+    service.api().routePrefix(QStringLiteral("/user/avatar/"), [&users](const DevRequest &request) {
+        if (request.method != "GET")
+            return DevReply::error(405, QStringLiteral("GET only"));
+        static const QRegularExpression name(QStringLiteral("^/user/avatar/([0-9]{1,12})\\.png$"));
+        const auto match = name.match(request.path);
+        if (!match.hasMatch() || !users.account(match.captured(1).toLongLong()))
+            return DevReply::error(404, QStringLiteral("no such member picture"));
+        int side = 200;
+        if (request.query.hasQueryItem(QStringLiteral("w"))) {
+            bool isNumber = false;
+            side = request.query.queryItemValue(QStringLiteral("w")).toInt(&isNumber);
+            if (!isNumber || side < 16 || side > 800)
+                return DevReply::error(400, QStringLiteral("\"w\" must be 16..800"));
+        }
+        return DevReply::bytes(accountPictures::avatarPng(match.captured(1).toLongLong(), side), QByteArrayLiteral("image/png"));
+    });
+
     // The picture of the blocked-account notice.
     service.api().route(QStringLiteral("/account/notice.png"), [](const DevRequest &request) {
         if (request.method != "GET")

@@ -47,6 +47,22 @@ QByteArray qrPng(const QString &text)
     return png(image);
 }
 
+QByteArray avatarPng(qint64 userId, int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    // Spread neighbouring ids over the colour wheel.
+    image.fill(QColor::fromHsv(int((quint64(userId) * 137) % 360), 110, 170));
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 215));
+    const qreal s = side;
+    painter.drawEllipse(QRectF(s * 0.34, s * 0.18, s * 0.32, s * 0.32));
+    painter.drawEllipse(QRectF(s * 0.16, s * 0.56, s * 0.68, s * 0.62));
+    painter.end();
+    return png(image);
+}
+
 QByteArray noticePng()
 {
     QImage image(280, 280, QImage::Format_ARGB32_Premultiplied);

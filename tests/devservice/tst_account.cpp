@@ -2,6 +2,7 @@
 // codes behind the captcha, passwords, the blocked account, refresh and deletion.
 #include "AccountKit.h"
 
+#include "core/UtileLinks.h"
 #include "core/UtileStore.h"
 #include "net/HttpError.h"
 #include "services/UserMovieServer.h"
@@ -42,6 +43,7 @@ private Q_SLOTS:
     void passwordSignIn_data();
     void passwordSignIn();
     void passwordNeverReachesTheConsole();
+    void avatarIsServedWhereTheClientLooks();
     void smsSignIn_data();
     void smsSignIn();
     void smsIsNotSentWithoutAnAcceptedCaptcha_data();
@@ -186,6 +188,23 @@ void TestAccount::passwordNeverReachesTheConsole()
         QVERIFY(!output.contains(password));
         const QString digest = QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex());
         QVERIFY(!output.contains(digest));
+    }
+}
+
+void TestAccount::avatarIsServedWhereTheClientLooks()
+{
+    const QString mobile = QStringLiteral("13900000701");
+    const QJsonObject seeded = answerOf(UserServer::loginByPassword(QStringLiteral("tamrix123"), QStringLiteral("13800000001")));
+    const QJsonObject registered = answerOf(UserServer::sendSmsLogin(sendSmsCode(m_env.service, mobile), mobile));
+    for (const QJsonObject &answer : {seeded, registered}) {
+        QCOMPARE(codeOf(answer), 1);
+        const QString avatar = dataOf(answer).value(QLatin1String("avatar")).toString();
+        QVERIFY(!avatar.isEmpty());
+        const QString url = Utile::getHandleSrc(avatar + QStringLiteral("?w=140"));
+        const auto picture = m_env.service.get(url);
+        QCOMPARE(picture.status, 200);
+        const QImage image = QImage::fromData(picture.body, "PNG");
+        QCOMPARE(image.size(), QSize(140, 140));
     }
 }
 
