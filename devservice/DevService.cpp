@@ -134,6 +134,9 @@ QString DevService::resetDatabase()
     QSqlQuery q(database);
     q.exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     for (const QString &table : tables) {
+        // SQLite's own bookkeeping (sqlite_sequence of AUTOINCREMENT) cannot be dropped.
+        if (table.startsWith(QLatin1String("sqlite_")))
+            continue;
         if (!q.exec(QStringLiteral("DROP TABLE IF EXISTS \"%1\"").arg(table)))
             return q.lastError().text();
     }
