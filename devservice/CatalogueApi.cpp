@@ -206,7 +206,7 @@ public:
                                            {QStringLiteral("src1"), picture::studioLogo(id)},
                                            {QStringLiteral("open_type"), 4}});
             }
-        } else if (row.dataType != QLatin1String("more")) {
+        } else if (!row.titles.isEmpty() || row.kind != 0 || row.grid) {
             const QList<qint64> titles = rowTitles(row);
             qsizetype from = 0;
             qsizetype to = titles.size();
