@@ -379,11 +379,17 @@ QJsonArray DevCatalogue::urlInfo(const DevTitle &t, int episode) const
 
 QJsonObject DevCatalogue::movieCard(qint64 id) const
 {
+    QJsonObject card;
     if (const DevTitle *t = title(id))
-        return titleCard(*t);
-    if (const DevCollection *c = collection(id))
-        return collectionCard(*c);
-    return {};
+        card = titleCard(*t);
+    else if (const DevCollection *c = collection(id))
+        card = collectionCard(*c);
+    else
+        return {};
+    // The user lists name the title by "mid" and its kind by "mtype" as well.
+    card.insert(QStringLiteral("mid"), id);
+    card.insert(QStringLiteral("mtype"), card.value(QLatin1String("type")));
+    return card;
 }
 
 QJsonObject DevCatalogue::actorCard(qint64 id) const

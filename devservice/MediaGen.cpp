@@ -131,8 +131,11 @@ QString prepareClips(const QString &mediaDir)
     // Two services may start at once on one media directory: one encodes, the other waits.
     QLockFile lock(root + QStringLiteral(".lock"));
     lock.setStaleLockTime(0);
-    if (!lock.tryLock(20 * 60 * 1000))
-        return QStringLiteral("cannot lock %1.lock").arg(root);
+    if (!lock.tryLock(0)) {
+        std::fprintf(stderr, "tamrix-devservice: another service is encoding the clips; waiting for it\n");
+        if (!lock.tryLock(20 * 60 * 1000))
+            return QStringLiteral("cannot lock %1.lock").arg(root);
+    }
 
     for (int clip = 1; clip <= clipCount; ++clip) {
         const QString finalDir = root + QStringLiteral("/clip%1").arg(clip);

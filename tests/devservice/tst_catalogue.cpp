@@ -5,6 +5,7 @@
 #include "model/ActorFilterModel.h"
 #include "model/ActorGalleryModel.h"
 #include "model/ActorModel.h"
+#include "model/RecentMovieModel.h"
 #include "model/FilterDataModel.h"
 #include "model/HomeDataModel.h"
 #include "model/JsonMap.h"
@@ -23,6 +24,9 @@
 #include "support/ClientSetup.h"
 #include "support/DevServiceProcess.h"
 #include "support/FutureWait.h"
+
+#include "DevCatalogue.h"
+#include "DevService.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -74,6 +78,7 @@ private Q_SLOTS:
     void scrambledAnswerDecodesToThePlainOne();
     void refusals_data();
     void refusals();
+    void cardsForTheUserLists();
 
 private:
     QJsonObject envelope(const QString &path, const QByteArray &body, const QString &query = {});
@@ -412,6 +417,43 @@ void TestCatalogue::refusals()
     QVERIFY2(!answer.isEmpty(), "no envelope");
     QVERIFY(answer.value(QLatin1String("code")).toInt() != 1);
     QVERIFY(!answer.value(QLatin1String("msg")).toString().isEmpty());
+}
+
+// The cards the user lists are built from, read in process as the other endpoint group does.
+void TestCatalogue::cardsForTheUserLists()
+{
+    dev::DevOptions options;
+    options.dataDir = m_home.path();
+    options.mediaDir = m_home.path();
+    options.syntheticTitles = 3;
+    dev::DevService service(options);
+    dev::DevCatalogue catalogue(service);
+    QCOMPARE(catalogue.load(), QString());
+
+    QVERIFY(catalogue.hasMovie(1) && catalogue.hasMovie(44) && catalogue.hasMovie(501));
+    QVERIFY(catalogue.hasMovie(dev::ids::firstSynthetic + 2) && !catalogue.hasMovie(dev::ids::firstSynthetic + 3));
+    QVERIFY(!catalogue.hasMovie(0) && !catalogue.hasMovie(601) && !catalogue.hasMovie(701));
+    QCOMPARE(catalogue.episodeCount(1), 10);
+    QCOMPARE(catalogue.episodeCount(4), 8); // 20 planned, 8 out so far
+    QCOMPARE(catalogue.episodeCount(10), 1);
+    QCOMPARE(catalogue.episodeCount(501), 0);
+
+    const RecenMovieItemModel title = RecenMovieItemModel::fromJson(catalogue.movieCard(1));
+    QCOMPARE(title.id, 1);
+    QCOMPARE(title.mid, 1);
+    QCOMPARE(title.is_toplam, 0);
+    QCOMPARE(title.max_set, 10);
+    QCOMPARE(title.name, QStringLiteral("يىپەك يولىدىكى كارۋان"));
+    QCOMPARE(title.v_pos, QStringLiteral("cdn/poster/1.jpg"));
+    QVERIFY(title.score && title.labels && title.type);
+    QCOMPARE(RecenMovieItemModel::fromJson(catalogue.movieCard(502)).is_toplam, 1);
+    QVERIFY(catalogue.movieCard(9999).isEmpty());
+
+    const ActorModel actor = ActorModel::fromJson(catalogue.actorCard(601));
+    QCOMPARE(actor.id, 601);
+    QVERIFY(actor.name && actor.icon && actor.icon->startsWith(QLatin1String("cdn/")));
+    QCOMPARE(RecenMovieItemModel::fromJson(catalogue.studioCard(705)).v_pos, QStringLiteral("cdn/studio/705.png"));
+    QVERIFY(catalogue.actorCard(701).isEmpty() && catalogue.studioCard(601).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestCatalogue)
