@@ -100,7 +100,7 @@ void TestMedia::resize_data()
     QTest::newRow("title art") << "cdn/titleart/1.png" << QSize(900, 200) << QByteArray("image/png");
     QTest::newRow("wide banner") << "cdn/banner/10.jpg?w=800" << QSize(800, 450) << QByteArray("image/jpeg");
     QTest::newRow("a width below the range is raised") << "cdn/poster/2.jpg?w=2" << QSize(16, 24) << QByteArray("image/jpeg");
-    QTest::newRow("a synthetic-free label") << "cdn/label/hot.png?w=50" << QSize(50, 50) << QByteArray("image/png");
+    QTest::newRow("label picture") << "cdn/label/hot.png?w=50" << QSize(50, 50) << QByteArray("image/png");
 }
 
 void TestMedia::resize()
