@@ -109,7 +109,7 @@ ExtPlayerController::ExtPlayerController(const QUrl &url, QObject *parent)
         m_core.reset();
         return;
     }
-    mpv_request_log_messages(handle, "warn");
+    mpv_request_log_messages(handle, "error");
     initValue();
     // Give a picture surface created in the same step the chance to attach first.
     QMetaObject::invokeMethod(
