@@ -14,8 +14,12 @@ namespace tamrix::test {
 struct Heard
 {
     enum Kind { Initialize, Playing, Completed, Position, Duration, Size };
+    Heard(Kind kind, double value = 0, QSizeF size = {})
+        : kind(kind), value(value), size(size)
+    {
+    }
     Kind kind;
-    double value = 0; // seconds for position and duration, 0 or 1 for the flags
+    double value; // seconds for position and duration, 0 or 1 for the flags
     QSizeF size;
 };
 
