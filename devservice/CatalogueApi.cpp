@@ -82,6 +82,13 @@ public:
         return user && m_service.users().isCollected(*user, id);
     }
 
+    // Actor and studio ids never overlap, so the id alone names the subscription.
+    bool subscribed(const DevRequest &request, qint64 id) const
+    {
+        const auto user = m_service.userOf(request);
+        return user && m_service.users().isSubscribed(*user, id);
+    }
+
     QJsonArray chipRows(const QList<DevChipRow> &rows) const
     {
         QJsonArray out;
@@ -603,7 +610,7 @@ public:
             return ApiAnswer::fail(404, QStringLiteral("no actor %1").arg(id));
         QJsonObject d = actorJson(*a);
         d.insert(QStringLiteral("is_collect"), collected(request, id));
-        d.insert(QStringLiteral("is_subscribe"), false);
+        d.insert(QStringLiteral("is_subscribe"), subscribed(request, id));
         const QList<qint64> titles = m_cat.titlesWithActor(id);
         QJsonArray tabs{QJsonObject{{QStringLiteral("type"), 0},
                                     {QStringLiteral("title"), S("ھەممىسى")},
@@ -713,7 +720,7 @@ public:
             {QStringLiteral("share_url"), QString()},
             {QStringLiteral("share_img"), picture::studioLogo(id)},
             {QStringLiteral("is_collect"), collected(request, id)},
-            {QStringLiteral("is_subscribe"), false},
+            {QStringLiteral("is_subscribe"), subscribed(request, id)},
             {QStringLiteral("list"), sections}});
     }
 

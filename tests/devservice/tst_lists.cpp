@@ -267,6 +267,10 @@ void TestLists::personRoundTrip()
         QCOMPARE(codeOf(subscribe(type)), 1);
         const QJsonObject subscriptions = answerOf(UserMovieServer::getSubscribeHomeV2(0));
         QCOMPARE(listHas(subscriptions, groupType, id), type == QLatin1String("add"));
+        // The actor's or studio's own page follows the subscription.
+        const auto page = actor ? ActorServer::getDetailV2(id) : StudioServer::getDetail(id);
+        QVERIFY(waitFor(page, 30000));
+        QCOMPARE(page.result().value(QLatin1String("is_subscribe")).toBool(), type == QLatin1String("add"));
         int count = 0;
         for (const auto &[t, item] : itemsOf(subscriptions))
             count += t == groupType && item.value(QLatin1String("id")).toInteger() == id;
