@@ -93,33 +93,45 @@ class Play
 public:
     explicit Play(DevService &service) : m_service(service), m_cat(service.catalogue()) {}
 
-    ApiAnswer urlInfo(const DevRequest &request) const
+    struct TitleEpisode
+    {
+        const DevTitle *title = nullptr;
+        int episode = 0;
+        std::optional<ApiAnswer> refusal;
+    };
+
+    // A request that names a title and one of its episodes that is out.
+    TitleEpisode titleEpisode(const DevRequest &request, const QString &idField, const QString &episodeField) const
     {
         ApiFields f(request, ApiFields::Source::Body);
-        const qint64 id = f.integer(QStringLiteral("id"));
-        const qint64 episode = f.integer(QStringLiteral("set_id"));
+        const qint64 id = f.integer(idField);
+        const qint64 episode = f.integer(episodeField);
         if (!f.ok())
-            return ApiAnswer::badRequest(f.error());
+            return {nullptr, 0, ApiAnswer::badRequest(f.error())};
         const DevTitle *t = m_cat.title(id);
         if (!t)
-            return ApiAnswer::fail(404, QStringLiteral("no title %1").arg(id));
+            return {nullptr, 0, ApiAnswer::fail(404, QStringLiteral("no title %1").arg(id))};
         if (episode < 1 || episode > t->uploaded)
-            return ApiAnswer::fail(404, QStringLiteral("title %1 has no episode %2").arg(id).arg(episode));
-        return ApiAnswer::ok(QJsonObject{{QStringLiteral("url_info"), m_cat.urlInfo(*t, int(episode))}});
+            return {nullptr, 0, ApiAnswer::fail(404, QStringLiteral("title %1 has no episode %2").arg(id).arg(episode))};
+        return {t, int(episode), std::nullopt};
+    }
+
+    ApiAnswer urlInfo(const DevRequest &request) const
+    {
+        const TitleEpisode e = titleEpisode(request, QStringLiteral("id"), QStringLiteral("set_id"));
+        if (e.refusal)
+            return *e.refusal;
+        return ApiAnswer::ok(QJsonObject{{QStringLiteral("url_info"), m_cat.urlInfo(*e.title, e.episode)}});
     }
 
     ApiAnswer subtitleList(const DevRequest &request) const
     {
-        ApiFields f(request, ApiFields::Source::Body);
-        const qint64 id = f.integer(QStringLiteral("movie_id"));
-        const qint64 episode = f.integer(QStringLiteral("movie_index"));
-        if (!f.ok())
-            return ApiAnswer::badRequest(f.error());
-        const DevTitle *t = m_cat.title(id);
-        if (!t)
-            return ApiAnswer::fail(404, QStringLiteral("no title %1").arg(id));
-        if (episode < 1 || episode > t->uploaded)
-            return ApiAnswer::fail(404, QStringLiteral("title %1 has no episode %2").arg(id).arg(episode));
+        const TitleEpisode e = titleEpisode(request, QStringLiteral("movie_id"), QStringLiteral("movie_index"));
+        if (e.refusal)
+            return *e.refusal;
+        const DevTitle *t = e.title;
+        const qint64 id = t->id;
+        const qint64 episode = e.episode;
         QJsonArray list;
         int n = 0;
         for (const media::SubtitleTrack &track : media::subtitleTracks(*t)) {

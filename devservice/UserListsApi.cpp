@@ -131,13 +131,12 @@ Position positionOf(const DevUserData &users, qint64 userId, qint64 movieId)
     return p;
 }
 
-// The user's favourites of one kind, newest first: (content id, added).
-QList<std::pair<qint64, qint64>> favourites(DevService &service, qint64 userId, int kind)
+// Rows of one kind, newest first: (id, added). `select` is one of the fixed queries below.
+QList<std::pair<qint64, qint64>> newestFirst(DevService &service, const QString &select, qint64 userId, int kind)
 {
     QList<std::pair<qint64, qint64>> out;
     QSqlQuery q(service.db());
-    q.prepare(QStringLiteral("SELECT content_id, added FROM favourites WHERE user_id = ? AND kind = ?"
-                             " ORDER BY added DESC, rowid DESC"));
+    q.prepare(select);
     q.addBindValue(userId);
     q.addBindValue(kind);
     if (q.exec()) {
@@ -147,19 +146,20 @@ QList<std::pair<qint64, qint64>> favourites(DevService &service, qint64 userId, 
     return out;
 }
 
+QList<std::pair<qint64, qint64>> favourites(DevService &service, qint64 userId, int kind)
+{
+    return newestFirst(service,
+                       QStringLiteral("SELECT content_id, added FROM favourites WHERE user_id = ? AND kind = ?"
+                                      " ORDER BY added DESC, rowid DESC"),
+                       userId, kind);
+}
+
 QList<std::pair<qint64, qint64>> subscriptions(DevService &service, qint64 userId, int kind)
 {
-    QList<std::pair<qint64, qint64>> out;
-    QSqlQuery q(service.db());
-    q.prepare(QStringLiteral("SELECT target_id, added FROM subscriptions WHERE user_id = ? AND kind = ?"
-                             " ORDER BY added DESC, rowid DESC"));
-    q.addBindValue(userId);
-    q.addBindValue(kind);
-    if (q.exec()) {
-        while (q.next())
-            out.append({q.value(0).toLongLong(), q.value(1).toLongLong()});
-    }
-    return out;
+    return newestFirst(service,
+                       QStringLiteral("SELECT target_id, added FROM subscriptions WHERE user_id = ? AND kind = ?"
+                                      " ORDER BY added DESC, rowid DESC"),
+                       userId, kind);
 }
 
 QJsonArray people(DevService &service, const QList<std::pair<qint64, qint64>> &rows, int groupType, qint64 userId)
