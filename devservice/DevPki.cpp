@@ -25,8 +25,8 @@ QString runOpenssl(const QString &dir, const QStringList &args)
 
 } // namespace
 
-DevPki::DevPki(QString dir)
-    : m_dir(std::move(dir))
+DevPki::DevPki(QString dir, QString caName)
+    : m_dir(std::move(dir)), m_caName(std::move(caName))
 {
 }
 
@@ -42,7 +42,7 @@ QString DevPki::ensure() const
         m_dir, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey
                    + QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
                                  QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("3650"),
-                                 QStringLiteral("-subj"), QStringLiteral("/CN=TamrixTV local reference service CA"),
+                                 QStringLiteral("-subj"), QStringLiteral("/CN=") + m_caName,
                                  QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
                                  QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
     if (error.isEmpty())

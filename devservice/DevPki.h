@@ -9,7 +9,8 @@ namespace tamrix::dev {
 class DevPki
 {
 public:
-    explicit DevPki(QString dir);
+    // `caName` is the CA's common name; two CAs made side by side need different ones.
+    explicit DevPki(QString dir, QString caName = QStringLiteral("TamrixTV local reference service CA"));
 
     // Makes what is missing. The empty text on success, else one line saying why.
     [[nodiscard]] QString ensure() const;
@@ -20,6 +21,7 @@ public:
 
 private:
     QString m_dir;
+    QString m_caName;
 };
 
 } // namespace tamrix::dev

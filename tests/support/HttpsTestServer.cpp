@@ -1,9 +1,10 @@
 #include "support/HttpsTestServer.h"
 
+#include "DevPki.h"
+
 #include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
-#include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -13,57 +14,6 @@
 namespace tamrix::test {
 
 namespace {
-
-// Runs one openssl command in `dir`; the empty text on success, else what went wrong.
-QString runOpenssl(const QString &dir, const QStringList &args)
-{
-    QProcess process;
-    process.setWorkingDirectory(dir);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("openssl"), args);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        return QStringLiteral("openssl %1 failed: %2")
-            .arg(args.value(0), QString::fromLocal8Bit(process.readAll()) + process.errorString());
-    return {};
-}
-
-// A CA named `name` and a server certificate for loopback that it signs.
-QString makeCaAndServer(const QString &dir, const QString &name)
-{
-    const QStringList ecKey = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                               QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
-    QString error = runOpenssl(dir, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey
-                                        + QStringList{QStringLiteral("-keyout"), name + QStringLiteral("-ca.key"),
-                                                      QStringLiteral("-out"), name + QStringLiteral("-ca.pem"),
-                                                      QStringLiteral("-days"), QStringLiteral("2"),
-                                                      QStringLiteral("-subj"),
-                                                      QStringLiteral("/CN=Tamrix %1 test CA").arg(name),
-                                                      QStringLiteral("-addext"),
-                                                      QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                                                      QStringLiteral("-addext"),
-                                                      QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
-    if (!error.isEmpty())
-        return error;
-    error = runOpenssl(dir, QStringList{QStringLiteral("req"), QStringLiteral("-new")} + ecKey
-                                + QStringList{QStringLiteral("-keyout"), name + QStringLiteral("-server.key"),
-                                              QStringLiteral("-out"), name + QStringLiteral("-server.csr"),
-                                              QStringLiteral("-subj"), QStringLiteral("/CN=localhost")});
-    if (!error.isEmpty())
-        return error;
-    QFile ext(dir + QStringLiteral("/server.ext"));
-    if (!ext.open(QIODevice::WriteOnly))
-        return ext.errorString();
-    ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n"
-              "basicConstraints=CA:FALSE\n"
-              "keyUsage=critical,digitalSignature,keyEncipherment\n"
-              "extendedKeyUsage=serverAuth\n");
-    ext.close();
-    return runOpenssl(dir, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
-                            name + QStringLiteral("-server.csr"), QStringLiteral("-CA"), name + QStringLiteral("-ca.pem"),
-                            QStringLiteral("-CAkey"), name + QStringLiteral("-ca.key"), QStringLiteral("-CAcreateserial"),
-                            QStringLiteral("-out"), name + QStringLiteral("-server.pem"), QStringLiteral("-days"),
-                            QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("server.ext")});
-}
 
 QString prefix(bool trusted)
 {
@@ -101,9 +51,13 @@ TestPki::TestPki()
         m_error = m_dir->errorString();
         return;
     }
-    m_error = makeCaAndServer(m_dir->path(), prefix(true));
-    if (m_error.isEmpty())
-        m_error = makeCaAndServer(m_dir->path(), prefix(false));
+    // Two independent authorities: the client is told only of the first.
+    for (const bool trusted : {true, false}) {
+        m_error = dev::DevPki(m_dir->filePath(prefix(trusted)), QStringLiteral("Tamrix %1 test CA").arg(prefix(trusted)))
+                      .ensure();
+        if (!m_error.isEmpty())
+            return;
+    }
 }
 
 TestPki::~TestPki() = default;
@@ -116,17 +70,17 @@ const TestPki &TestPki::shared()
 
 QString TestPki::trustedCaFile() const
 {
-    return m_dir->filePath(prefix(true) + QStringLiteral("-ca.pem"));
+    return dev::DevPki(m_dir->filePath(prefix(true))).caFile();
 }
 
 QString TestPki::serverCertFile(bool trusted) const
 {
-    return m_dir->filePath(prefix(trusted) + QStringLiteral("-server.pem"));
+    return dev::DevPki(m_dir->filePath(prefix(trusted))).certFile();
 }
 
 QString TestPki::serverKeyFile(bool trusted) const
 {
-    return m_dir->filePath(prefix(trusted) + QStringLiteral("-server.key"));
+    return dev::DevPki(m_dir->filePath(prefix(trusted))).keyFile();
 }
 
 bool RecordedRequest::hasHeader(const QByteArray &name) const
