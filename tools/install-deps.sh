@@ -12,7 +12,8 @@ PACKAGES=(
   qml6-module-qtquick-layouts qml6-module-qtquick-shapes qml6-module-qtquick-window
   qml6-module-qtqml-workerscript qml6-module-qtqml-models qml6-module-qttest
   libqt6sql6-sqlite libmpv-dev qtkeychain-qt6-dev libssl-dev libqrencode-dev
-  xvfb xauth ffmpeg mpv fonts-ukij-uyghur fonts-dejavu-core openssl libgl1-mesa-dri
+  xvfb xauth ffmpeg mpv fonts-ukij-uyghur fonts-dejavu-core fonts-materialdesignicons-webfont
+  openssl libgl1-mesa-dri
 )
 
 # One dpkg query for the whole list keeps the already-installed case instant.

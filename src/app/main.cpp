@@ -1,22 +1,30 @@
-// Entry of the client. The window and screens are wired here as they arrive;
-// for now it runs the start-up requests against the service and reports them.
+// Entry of the client: profile, store, window, then the start-up requests.
 #include "core/AppState.h"
-#include "model/AppConfigData.h"
-#include "model/UserModel.h"
+#include "router/AppRoter.h"
 #include "services/AppConfigModel.h"
 #include "services/AppStartup.h"
 
 #include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QTimer>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
 
+#include <clocale>
 #include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(Tamrix_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Tamrix_PlayerPlugin)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("TamrixTV"));
-    QCoreApplication::setApplicationName(QStringLiteral("tamrix"));
+    // The video view renders through OpenGL; it must be chosen before the application.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    // mpv refuses to start under locales with a decimal comma.
+    std::setlocale(LC_NUMERIC, "C");
+    QGuiApplication::setOrganizationName(QStringLiteral("TamrixTV"));
+    QGuiApplication::setApplicationName(QStringLiteral("tamrix"));
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -30,21 +38,16 @@ int main(int argc, char *argv[])
     }
     tamrix::AppStartup::initializeStore();
 
-    tamrix::AppConfigModel::instance().reload([](const QJsonObject &answer) {
-        const tamrix::AppConfigData *config = tamrix::AppState::currentConfig();
-        std::printf("tamrix: configuration loaded (code %lld, V %s)\n",
-                    static_cast<long long>(answer.value(QStringLiteral("code")).toInteger()),
-                    config && config->V ? (*config->V ? "true" : "false") : "none");
-        tamrix::AppStartup::onConfigLoaded(answer);
-    });
+    QQmlApplicationEngine engine;
+    // Our modules live in the resources under their URI (Qt 6.4 has no /qt/qml prefix).
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    engine.load(QUrl(QStringLiteral("qrc:/Tamrix/Ui/window/Main.qml")));
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    if (parser.isSet(QStringLiteral("route")))
+        tamrix::AppRoter::router()->push(parser.value(QStringLiteral("route")));
 
-    // No screens yet: give the start-up requests time to finish, then report and leave.
-    QTimer::singleShot(5000, &app, [] {
-        const tamrix::UserModel *user = tamrix::AppState::currentUser();
-        std::printf("tamrix: signed in: %s; update available: %s\n",
-                    user ? qPrintable(user->name.value_or(QStringLiteral("(no name)"))) : "no",
-                    tamrix::AppState::updateAvailable() ? "yes" : "no");
-        QCoreApplication::quit();
-    });
+    tamrix::AppConfigModel::instance().reload(
+        [](const QJsonObject &answer) { tamrix::AppStartup::onConfigLoaded(answer); });
     return app.exec();
 }

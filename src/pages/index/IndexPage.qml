@@ -1,0 +1,5 @@
+import QtQuick
+
+Item {
+    Text { anchors.centerIn: parent; text: "تەۋسىيە"; color: "white"; font.pixelSize: 24 }
+}

@@ -1,0 +1,202 @@
+#include "router/AppRoter.h"
+
+#include "core/AppState.h"
+#include "core/RouteLogic.h"
+
+#include <QLoggingCategory>
+
+namespace tamrix {
+
+Q_LOGGING_CATEGORY(lcRouter, "tamrix.router")
+
+namespace {
+
+// Paths whose pages exist; the rest arrive with their screens.
+const QSet<QString> &builtPages()
+{
+    static const QSet<QString> pages = {QStringLiteral("/index"), QStringLiteral("/movieDetail"),
+                                        QStringLiteral("/player"), QStringLiteral("/studioList")};
+    return pages;
+}
+
+std::optional<qint64> namedInt(const QVariantMap &named, const char *key)
+{
+    const auto it = named.constFind(QLatin1String(key));
+    if (it == named.constEnd() || !it->isValid() || it->isNull())
+        return std::nullopt;
+    return it->toLongLong();
+}
+
+} // namespace
+
+AppRoter::AppRoter(QObject *parent) : QObject(parent)
+{
+    m_stack << RouteLogic::initialRoute(QStringLiteral("/"));
+}
+
+AppRoter *AppRoter::router()
+{
+    static AppRoter *instance = new AppRoter();
+    return instance;
+}
+
+AppRoter *AppRoter::create(QQmlEngine *, QJSEngine *)
+{
+    AppRoter *r = router();
+    QJSEngine::setObjectOwnership(r, QJSEngine::CppOwnership);
+    return r;
+}
+
+QString AppRoter::currentPath() const
+{
+    return RouteLogic::parse(currentRoute()).path;
+}
+
+QVariantMap AppRoter::routeArgs(const QString &route)
+{
+    QVariantMap out;
+    if (const auto args = RouteLogic::routeArguments(route)) {
+        for (const auto &[key, value] : args->items())
+            out.insert(key, value);
+    }
+    return out;
+}
+
+bool AppRoter::hasPage(const QString &path)
+{
+    return builtPages().contains(path);
+}
+
+void AppRoter::pop()
+{
+    if (m_stack.size() <= 1)
+        return;
+    m_stack.removeLast();
+    Q_EMIT popped();
+    Q_EMIT stackChanged();
+}
+
+void AppRoter::push(const QString &route)
+{
+    const QString path = RouteLogic::parse(route).path;
+    if (!hasPage(path)) {
+        qCDebug(lcRouter) << "no page yet for" << route;
+        return;
+    }
+    m_stack << route;
+    Q_EMIT pushed(route);
+    Q_EMIT stackChanged();
+}
+
+void AppRoter::showMovieDetail(qint64 id, const QVariantMap &named)
+{
+    const QString route = RouteLogic::movieDetailRoute(id, namedInt(named, "isToplam"), namedInt(named, "setIndex"),
+                                                       namedInt(named, "curSec"));
+    if (RouteLogic::movieDetailReplacesTop(currentPath())) {
+        m_stack.last() = route;
+        Q_EMIT replaced(route);
+        Q_EMIT stackChanged();
+        return;
+    }
+    push(route);
+}
+
+void AppRoter::showActorDetail(qint64 id)
+{
+    push(RouteLogic::actorDetailRoute(id));
+}
+
+void AppRoter::showStudioDetail(qint64 id)
+{
+    push(RouteLogic::studioDetailRoute(id));
+}
+
+void AppRoter::showActorList()
+{
+    push(QStringLiteral("/actorList"));
+}
+
+void AppRoter::showSearch()
+{
+    push(QStringLiteral("/search"));
+}
+
+QFuture<void> AppRoter::showPlay(qint64 curSec, qint64 id, qint64 episode)
+{
+    const QString route = RouteLogic::playRoute(id, episode, curSec);
+    if (AppState::currentUser()) {
+        push(route);
+        return QtFuture::makeReadyFuture();
+    }
+    return showLogin().then(this, [this, route](const std::optional<QString> &result) {
+        if (result && *result == QLatin1String("ok"))
+            push(route);
+    });
+}
+
+QFuture<std::optional<QString>> AppRoter::showLogin()
+{
+    return showDialog(QStringLiteral("login"));
+}
+
+QFuture<std::optional<QString>> AppRoter::showUserCenter()
+{
+    return showDialog(QStringLiteral("userCenter"));
+}
+
+QFuture<std::optional<QString>> AppRoter::showUpdate()
+{
+    return showDialog(QStringLiteral("update"));
+}
+
+QFuture<std::optional<QString>> AppRoter::showDialog(const QString &kind)
+{
+    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
+    QFuture<std::optional<QString>> future = promise->future();
+    promise->start();
+    if (!m_builtDialogs.contains(kind)) {
+        // Not built yet: nothing opens, which reads as dismissed.
+        qCDebug(lcRouter) << "no dialog yet for" << kind;
+        promise->addResult(std::nullopt);
+        promise->finish();
+        return future;
+    }
+    const int id = m_nextDialog++;
+    m_dialogs.insert(id, promise);
+    Q_EMIT dialogRequested(id, kind);
+    return future;
+}
+
+void AppRoter::setDialogBuilt(const QString &kind, bool built)
+{
+    if (built)
+        m_builtDialogs.insert(kind);
+    else
+        m_builtDialogs.remove(kind);
+}
+
+void AppRoter::finishDialog(int requestId, const QVariant &result)
+{
+    const auto promise = m_dialogs.take(requestId);
+    if (!promise)
+        return;
+    std::optional<QString> text;
+    if (result.isValid() && !result.isNull())
+        text = result.toString();
+    promise->addResult(text);
+    promise->finish();
+}
+
+void AppRoter::reset()
+{
+    for (const auto &promise : std::as_const(m_dialogs)) {
+        promise->addResult(std::nullopt);
+        promise->finish();
+    }
+    m_dialogs.clear();
+    m_builtDialogs.clear();
+    m_stack = {RouteLogic::initialRoute(QStringLiteral("/"))};
+    Q_EMIT stackChanged();
+}
+
+} // namespace tamrix

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QFuture>
+#include <QHash>
+#include <QObject>
+#include <QPromise>
+#include <QQmlEngine>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+#include <optional>
+
+namespace tamrix {
+
+// All movement between screens: a stack of route strings over "/index" and the modal
+// dialogs whose text result callers await. The window's stack view follows the signals.
+class AppRoter : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString currentRoute READ currentRoute NOTIFY stackChanged)
+    Q_PROPERTY(int depth READ depth NOTIFY stackChanged)
+
+public:
+    static AppRoter *router();
+    static AppRoter *create(QQmlEngine *, QJSEngine *);
+
+    [[nodiscard]] QString currentRoute() const { return m_stack.last(); }
+    [[nodiscard]] QString currentPath() const;
+    [[nodiscard]] int depth() const { return int(m_stack.size()); }
+    [[nodiscard]] const QStringList &stack() const { return m_stack; }
+
+    // Query values of a route with the route table's defaults, for the page it opens.
+    Q_INVOKABLE static QVariantMap routeArgs(const QString &route);
+    // Whether a page exists for the route's path (routes of later screens open nothing yet).
+    [[nodiscard]] static bool hasPage(const QString &path);
+
+    Q_INVOKABLE void pop();
+    // Named values "isToplam", "setIndex", "curSec" are appended only when present.
+    Q_INVOKABLE void showMovieDetail(qint64 id, const QVariantMap &named = {});
+    Q_INVOKABLE void showActorDetail(qint64 id);
+    Q_INVOKABLE void showStudioDetail(qint64 id);
+    Q_INVOKABLE void showActorList();
+    Q_INVOKABLE void showSearch();
+    Q_INVOKABLE void push(const QString &route);
+
+    // Asks for sign-in first when there is no current user; finishes after the push
+    // (or at once when the sign-in dialog does not end with "ok").
+    QFuture<void> showPlay(qint64 curSec, qint64 id, qint64 episode);
+    Q_INVOKABLE void play(qint64 curSec, qint64 id, qint64 episode) { (void)showPlay(curSec, id, episode); }
+
+    // Dialogs yield their text result, or none when dismissed or not built yet.
+    QFuture<std::optional<QString>> showLogin();
+    QFuture<std::optional<QString>> showUserCenter();
+    QFuture<std::optional<QString>> showUpdate();
+    Q_INVOKABLE void openLogin() { (void)showLogin(); }
+    Q_INVOKABLE void openUserCenter() { (void)showUserCenter(); }
+    Q_INVOKABLE void openUpdate() { (void)showUpdate(); }
+
+    // The dialog host registers the dialogs it can show ("login", "userCenter", "update").
+    Q_INVOKABLE void setDialogBuilt(const QString &kind, bool built);
+    // The host reports how a dialog ended; an undefined or null result means dismissed.
+    Q_INVOKABLE void finishDialog(int requestId, const QVariant &result);
+    [[nodiscard]] int openDialogCount() const { return int(m_dialogs.size()); }
+
+    // Back to "/index" with no dialogs (tests).
+    void reset();
+
+Q_SIGNALS:
+    void stackChanged();
+    void pushed(const QString &route);
+    void replaced(const QString &route);
+    void popped();
+    // The host opens the dialog of `kind` and calls finishDialog(requestId, …) when it ends.
+    void dialogRequested(int requestId, const QString &kind);
+
+private:
+    explicit AppRoter(QObject *parent = nullptr);
+    QFuture<std::optional<QString>> showDialog(const QString &kind);
+
+    QStringList m_stack;
+    QSet<QString> m_builtDialogs;
+    QHash<int, std::shared_ptr<QPromise<std::optional<QString>>>> m_dialogs;
+    int m_nextDialog = 1;
+};
+
+} // namespace tamrix

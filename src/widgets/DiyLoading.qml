@@ -1,0 +1,7 @@
+import QtQuick
+
+// The loading animation, 60 × 60. Placeholder until the animation lands.
+Item {
+    implicitWidth: 60
+    implicitHeight: 60
+}

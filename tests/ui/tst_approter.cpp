@@ -1,0 +1,136 @@
+// Route strings, query defaults, replace versus push, and dialog results.
+#include "core/AppState.h"
+#include "model/UserModel.h"
+#include "router/AppRoter.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using tamrix::AppRoter;
+
+class TestAppRoter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        AppRoter::router()->reset();
+        tamrix::AppState::reset();
+    }
+
+    void routeArgsTakeDefaults_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QVariantMap>("expected");
+        QTest::newRow("detail, letters for id")
+            << "/movieDetail?id=abc"
+            << QVariantMap{{"id", 0}, {"setIndex", 1}, {"isToplam", 0}, {"curSec", 0}};
+        QTest::newRow("detail, all given")
+            << "/movieDetail?id=7&isToplam=1&setIndex=4&curSec=120"
+            << QVariantMap{{"id", 7}, {"setIndex", 4}, {"isToplam", 1}, {"curSec", 120}};
+        QTest::newRow("player, only id")
+            << "/player?id=5" << QVariantMap{{"id", 5}, {"curSec", 0}, {"curKisimIndex", 0}};
+        QTest::newRow("index has none") << "/index" << QVariantMap{};
+    }
+    void routeArgsTakeDefaults()
+    {
+        QFETCH(QString, route);
+        QFETCH(QVariantMap, expected);
+        const QVariantMap args = AppRoter::routeArgs(route);
+        QCOMPARE(args.keys(), expected.keys());
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+            QCOMPARE(args.value(it.key()).toLongLong(), it.value().toLongLong());
+    }
+
+    void detailReplacesDetailButPushesOverOthers()
+    {
+        AppRoter *r = AppRoter::router();
+        QSignalSpy pushed(r, &AppRoter::pushed);
+        QSignalSpy replaced(r, &AppRoter::replaced);
+        r->showMovieDetail(7);
+        QCOMPARE(r->currentRoute(), QStringLiteral("/movieDetail?id=7"));
+        QCOMPARE(r->depth(), 2);
+        r->showMovieDetail(9, {{"isToplam", 1}});
+        QCOMPARE(r->depth(), 2);
+        QCOMPARE(r->currentRoute(), QStringLiteral("/movieDetail?id=9&isToplam=1"));
+        QCOMPARE(pushed.count(), 1);
+        QCOMPARE(replaced.count(), 1);
+        r->pop();
+        QCOMPARE(r->currentRoute(), QStringLiteral("/index"));
+        r->pop(); // never below the main page
+        QCOMPARE(r->depth(), 1);
+    }
+
+    void namedArgumentsKeepTheirOrder()
+    {
+        AppRoter *r = AppRoter::router();
+        r->showMovieDetail(3, {{"curSec", 30}, {"setIndex", 2}, {"isToplam", 0}});
+        QCOMPARE(r->currentRoute(), QStringLiteral("/movieDetail?id=3&isToplam=0&setIndex=2&curSec=30"));
+    }
+
+    void routesWithoutPagesOpenNothing()
+    {
+        AppRoter *r = AppRoter::router();
+        r->showSearch();
+        r->showActorDetail(4);
+        QCOMPARE(r->depth(), 1);
+    }
+
+    void playAsksForSignInFirst_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QVariant>("dialogResult");
+        QTest::addColumn<int>("expectedDepth");
+        QTest::newRow("signed in: pushed at once") << true << QVariant() << 2;
+        QTest::newRow("sign-in ok") << false << QVariant(QStringLiteral("ok")) << 2;
+        QTest::newRow("sign-in dismissed") << false << QVariant() << 1;
+    }
+    void playAsksForSignInFirst()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QVariant, dialogResult);
+        QFETCH(int, expectedDepth);
+        AppRoter *r = AppRoter::router();
+        r->setDialogBuilt(QStringLiteral("login"), true);
+        if (signedIn) {
+            tamrix::UserModel user;
+            user.id = 1;
+            tamrix::AppState::setCurrentUser(user);
+        }
+        QSignalSpy asked(r, &AppRoter::dialogRequested);
+        QFuture<void> done = r->showPlay(0, 12, 3);
+        if (!signedIn) {
+            QCOMPARE(asked.count(), 1);
+            QCOMPARE(asked.at(0).at(1).toString(), QStringLiteral("login"));
+            QVERIFY(!done.isFinished());
+            r->finishDialog(asked.at(0).at(0).toInt(), dialogResult);
+        } else {
+            QCOMPARE(asked.count(), 0);
+        }
+        QTRY_VERIFY(done.isFinished());
+        QCOMPARE(r->depth(), expectedDepth);
+        if (expectedDepth == 2)
+            QCOMPARE(r->currentRoute(), QStringLiteral("/player?id=12&curKisimIndex=3"));
+    }
+
+    void resumeSecondOnlyWhenAboveZero()
+    {
+        tamrix::UserModel user;
+        user.id = 1;
+        tamrix::AppState::setCurrentUser(user);
+        AppRoter *r = AppRoter::router();
+        (void)r->showPlay(120, 5, 4);
+        QCOMPARE(r->currentRoute(), QStringLiteral("/player?id=5&curKisimIndex=4&curSec=120"));
+    }
+
+    void dialogNotBuiltReadsAsDismissed()
+    {
+        QFuture<std::optional<QString>> f = AppRoter::router()->showUpdate();
+        QVERIFY(f.isFinished());
+        QVERIFY(!f.result().has_value());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppRoter)
+#include "tst_approter.moc"
