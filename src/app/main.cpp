@@ -1,10 +1,15 @@
 // Entry of the client: profile, store, window, then the start-up requests.
+#include "config/AppFonts.h"
+#include "config/AppSession.h"
 #include "core/AppState.h"
 #include "router/AppRoter.h"
 #include "services/AppConfigModel.h"
 #include "services/AppStartup.h"
+#include "window/FirstFrameReporter.h"
+#include "window/ImageNetworkFactory.h"
 
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -18,6 +23,9 @@ Q_IMPORT_QML_PLUGIN(Tamrix_PlayerPlugin)
 
 int main(int argc, char *argv[])
 {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+
     // The video view renders through OpenGL; it must be chosen before the application.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
@@ -30,24 +38,37 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     parser.addOption({QStringLiteral("profile"), QStringLiteral("Service profile to use."), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("route"), QStringLiteral("Route to open over \"/index\"."), QStringLiteral("ROUTE")});
+    parser.addOption({QStringLiteral("first-frame-report"),
+                      QStringLiteral("Print \"first-frame-ms: N\" once the home feed and its pictures are on screen.")});
     parser.process(app);
 
     if (const auto error = tamrix::AppStartup::loadProfile(parser.value(QStringLiteral("profile")))) {
         std::fprintf(stderr, "tamrix: %s\n", qPrintable(*error));
         return 2;
     }
+    // The store before anything reads it.
     tamrix::AppStartup::initializeStore();
+    tamrix::AppFonts::install();
 
+    // The window and its options (size, black, centred, frameless) come with the root view.
     QQmlApplicationEngine engine;
+    tamrix::ImageNetworkFactory pictures;
+    engine.setNetworkAccessManagerFactory(&pictures);
     // Our modules live in the resources under their URI (Qt 6.4 has no /qt/qml prefix).
     engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Tamrix/Ui/window/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
+    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    if (parser.isSet(QStringLiteral("first-frame-report")) && window)
+        new tamrix::FirstFrameReporter(window, sinceStart, window);
     if (parser.isSet(QStringLiteral("route")))
         tamrix::AppRoter::router()->push(parser.value(QStringLiteral("route")));
 
-    tamrix::AppConfigModel::instance().reload(
-        [](const QJsonObject &answer) { tamrix::AppStartup::onConfigLoaded(answer); });
+    // Configuration and user refresh in parallel; the update check after the configuration.
+    tamrix::AppConfigModel::instance().reload([](const QJsonObject &answer) {
+        tamrix::AppSession::instance()->refresh();
+        tamrix::AppStartup::onConfigLoaded(answer);
+    });
     return app.exec();
 }

@@ -3,7 +3,9 @@
 #include "core/AppState.h"
 #include "core/RouteLogic.h"
 
+#include <QFile>
 #include <QLoggingCategory>
+#include <QUrl>
 
 namespace tamrix {
 
@@ -11,12 +13,39 @@ Q_LOGGING_CATEGORY(lcRouter, "tamrix.router")
 
 namespace {
 
-// Paths whose pages exist; the rest arrive with their screens.
-const QSet<QString> &builtPages()
+struct PageEntry
 {
-    static const QSet<QString> pages = {QStringLiteral("/index"), QStringLiteral("/movieDetail"),
-                                        QStringLiteral("/player"), QStringLiteral("/studioList")};
+    QString source;
+    bool wrapped; // in UnversalWindow
+};
+
+// Paths whose pages exist; the rest arrive with their screens.
+const QHash<QString, PageEntry> &builtPages()
+{
+    static const QHash<QString, PageEntry> pages = {
+        {QStringLiteral("/index"), {QStringLiteral("qrc:/Tamrix/Ui/pages/index/IndexPage.qml"), false}},
+        {QStringLiteral("/movieDetail"), {QStringLiteral("qrc:/Tamrix/Ui/pages/detail/MovieDetailPage.qml"), true}},
+        {QStringLiteral("/player"), {QStringLiteral("qrc:/Tamrix/Ui/pages/player/MoviePlayerV3.qml"), true}},
+        {QStringLiteral("/studioList"), {QStringLiteral("qrc:/Tamrix/Ui/pages/index/EmptyPage.qml"), true}},
+    };
     return pages;
+}
+
+struct DialogEntry
+{
+    QString source;
+    int maxWidth;
+    int maxHeight; // 0: no limit
+};
+
+const QHash<QString, DialogEntry> &dialogTable()
+{
+    static const QHash<QString, DialogEntry> dialogs = {
+        {QStringLiteral("login"), {QStringLiteral("qrc:/Tamrix/Ui/widgets/dialog/LoginContiner.qml"), 368, 756}},
+        {QStringLiteral("userCenter"), {QStringLiteral("qrc:/Tamrix/Ui/widgets/dialog/UserContiner.qml"), 368, 756}},
+        {QStringLiteral("update"), {QStringLiteral("qrc:/Tamrix/Ui/widgets/dialog/UpdateContiner.qml"), 800, 0}},
+    };
+    return dialogs;
 }
 
 std::optional<qint64> namedInt(const QVariantMap &named, const char *key)
@@ -65,6 +94,16 @@ QVariantMap AppRoter::routeArgs(const QString &route)
 bool AppRoter::hasPage(const QString &path)
 {
     return builtPages().contains(path);
+}
+
+QString AppRoter::pageSource(const QString &route)
+{
+    return builtPages().value(RouteLogic::parse(route).path).source;
+}
+
+bool AppRoter::wrapsPage(const QString &route)
+{
+    return builtPages().value(RouteLogic::parse(route).path).wrapped;
 }
 
 void AppRoter::pop()
@@ -173,6 +212,29 @@ void AppRoter::setDialogBuilt(const QString &kind, bool built)
         m_builtDialogs.insert(kind);
     else
         m_builtDialogs.remove(kind);
+}
+
+QStringList AppRoter::registerBuiltDialogs()
+{
+    QStringList kinds;
+    for (auto it = dialogTable().cbegin(); it != dialogTable().cend(); ++it) {
+        const bool built = QFile::exists(QLatin1Char(':') + QUrl(it->source).path());
+        setDialogBuilt(it.key(), built);
+        if (built)
+            kinds << it.key();
+    }
+    kinds.sort();
+    return kinds;
+}
+
+QVariantMap AppRoter::dialogSpec(const QString &kind)
+{
+    const auto it = dialogTable().constFind(kind);
+    if (it == dialogTable().cend())
+        return {};
+    return {{QStringLiteral("source"), it->source},
+            {QStringLiteral("maxWidth"), it->maxWidth},
+            {QStringLiteral("maxHeight"), it->maxHeight}};
 }
 
 void AppRoter::finishDialog(int requestId, const QVariant &result)

@@ -38,6 +38,10 @@ public:
     Q_INVOKABLE static QVariantMap routeArgs(const QString &route);
     // Whether a page exists for the route's path (routes of later screens open nothing yet).
     [[nodiscard]] static bool hasPage(const QString &path);
+    // The QML file of the route's page, "" when it has none.
+    Q_INVOKABLE static QString pageSource(const QString &route);
+    // Whether the page stack wraps the route's page in UnversalWindow.
+    Q_INVOKABLE static bool wrapsPage(const QString &route);
 
     Q_INVOKABLE void pop();
     // Named values "isToplam", "setIndex", "curSec" are appended only when present.
@@ -63,6 +67,11 @@ public:
 
     // The dialog host registers the dialogs it can show ("login", "userCenter", "update").
     Q_INVOKABLE void setDialogBuilt(const QString &kind, bool built);
+    // Registers every dialog whose view is in the resources; returns the kinds registered.
+    Q_INVOKABLE QStringList registerBuiltDialogs();
+    // What the host opens for a dialog kind: {source, maxWidth, maxHeight}; a limit of 0
+    // means none. Empty for an unknown kind.
+    Q_INVOKABLE static QVariantMap dialogSpec(const QString &kind);
     // The host reports how a dialog ended; an undefined or null result means dismissed.
     Q_INVOKABLE void finishDialog(int requestId, const QVariant &result);
     [[nodiscard]] int openDialogCount() const { return int(m_dialogs.size()); }

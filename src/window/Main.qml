@@ -1,37 +1,96 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Window
 import Tamrix.Ui
 
-// The main window and its page stack; the router decides what is on it.
+// The main window (IndexWindow): the page stack the router drives, the dialog host and
+// the toast layer. Frameless: the top 30 drags the window, the buttons at the top left
+// close and minimise it.
 ApplicationWindow {
     id: window
+    objectName: "mainWindow"
     width: 1070
     height: 720
     minimumWidth: 1070
     minimumHeight: 720
     color: "black"
+    title: "TamrixTV"
+    flags: Qt.Window | Qt.FramelessWindowHint
     visible: true
+
+    // The shown home feed is on screen (start-up timing waits for it).
+    readonly property bool homeReady: indexPage.feedLoaded
+
+    Binding {
+        target: ScreenScale
+        property: "windowWidth"
+        value: window.width
+    }
 
     StackView {
         id: stack
+        objectName: "pageStack"
         anchors.fill: parent
-        initialItem: IndexPage {}
+        initialItem: IndexPage { id: indexPage }
+        // Pages change at once, as the router says.
+        pushEnter: null
+        pushExit: null
+        popEnter: null
+        popExit: null
+        replaceEnter: null
+        replaceExit: null
+    }
+
+    Component {
+        id: hostComponent
+        RouteHost {}
     }
 
     Connections {
         target: AppRoter
-        function onPushed(route) { stack.push(window.pageFor(route)) }
-        function onReplaced(route) { stack.replace(window.pageFor(route)) }
+        function onPushed(route) { stack.push(hostComponent, { route: route }) }
+        function onReplaced(route) { stack.replace(hostComponent, { route: route }) }
         function onPopped() { stack.pop() }
     }
 
-    function pageFor(route) {
-        const path = route.split("?")[0]
-        const args = AppRoter.routeArgs(route)
-        if (path === "/movieDetail")
-            return Qt.createComponent("qrc:/Tamrix/Ui/pages/detail/MovieDetailPage.qml").createObject(null, {route: route})
-        if (path === "/player")
-            return Qt.createComponent("qrc:/Tamrix/Ui/pages/player/MoviePlayerV3.qml").createObject(null, {route: route})
-        return Qt.createComponent("qrc:/Tamrix/Ui/pages/index/EmptyPage.qml").createObject(null, {})
+    // The draggable strip over every page.
+    Item {
+        id: dragStrip
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: 30
+        z: 10
+        DragHandler {
+            target: null
+            onActiveChanged: if (active) window.startSystemMove()
+        }
+    }
+
+    WindowButtons {
+        z: 11
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.leftMargin: 10
+        anchors.topMargin: 9
+        onCloseClicked: window.close()
+        onMinimizeClicked: window.showMinimized()
+    }
+
+    DialogHost {
+        id: dialogs
+        z: 20
+        anchors.fill: parent
+    }
+
+    ToastLayer {
+        z: 30
+        anchors.fill: parent
+    }
+
+    Component.onCompleted: {
+        x = Screen.virtualX + (Screen.width - width) / 2
+        y = Screen.virtualY + (Screen.height - height) / 2
+        requestActivate()
     }
 }

@@ -1,3 +1,6 @@
 import QtQuick
 
-Item {}
+// A page with nothing on it yet.
+Item {
+    property string route
+}

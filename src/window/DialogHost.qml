@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls
+import Tamrix.Ui
+
+// Opens the dialogs the router asks for, one modal popup each. A dialog view ends itself
+// with `signal finished(var result)`; closing it otherwise reads as dismissed (null).
+Item {
+    id: root
+
+    Component {
+        id: dialogPopup
+        Popup {
+            id: popup
+            property int requestId
+            property var spec
+            property bool ended: false
+            modal: true
+            focus: true
+            padding: 0
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+            anchors.centerIn: Overlay.overlay
+            readonly property real maxW: spec.maxWidth > 0 ? spec.maxWidth : root.width
+            readonly property real maxH: spec.maxHeight > 0 ? Math.min(spec.maxHeight, root.height) : root.height
+            width: Math.min(content.implicitWidth > 0 ? content.implicitWidth : maxW, maxW, root.width)
+            height: Math.min(content.implicitHeight > 0 ? content.implicitHeight : maxH, maxH)
+            background: Item {}
+            Overlay.modal: Rectangle { color: "#80000000" }
+
+            contentItem: Loader {
+                id: content
+                source: popup.spec.source
+            }
+            Connections {
+                target: content.item
+                ignoreUnknownSignals: true
+                function onFinished(result) { popup.end(result) }
+            }
+            function end(result) {
+                if (ended)
+                    return
+                ended = true
+                AppRoter.finishDialog(requestId, result === undefined ? null : result)
+                close()
+            }
+            onClosed: {
+                end(null)
+                destroy()
+            }
+        }
+    }
+
+    Connections {
+        target: AppRoter
+        function onDialogRequested(requestId, kind) {
+            const spec = AppRoter.dialogSpec(kind)
+            if (!spec.source) {
+                AppRoter.finishDialog(requestId, null)
+                return
+            }
+            const popup = dialogPopup.createObject(root, { requestId: requestId, spec: spec })
+            popup.open()
+        }
+    }
+
+    Component.onCompleted: AppRoter.registerBuiltDialogs()
+}
