@@ -127,55 +127,63 @@ FluentApp {
                     }
                 }
 
-                // Tab list.
-                ListView {
+                // Tab list: scrolls when it does not fit, 50 of space after it.
+                Flickable {
                     id: tabList
                     objectName: "tabList"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     clip: true
                     boundsBehavior: Flickable.StopAtBounds
-                    model: pageModel.tabs
-                    footer: Item { width: 1; height: 50 }
+                    contentWidth: width
+                    contentHeight: tabColumn.height + 50
 
-                    delegate: Rectangle {
-                        id: tabItem
-                        required property var modelData
-                        required property int index
-                        readonly property bool selected: pageModel.selectedTab === index + 1
-                        objectName: "tab" + (index + 1)
-                        width: ListView.view.width
-                        height: 52
-                        color: hover.hovered ? "#2C2C2E" : "transparent"
+                    Column {
+                        id: tabColumn
+                        width: tabList.width
 
-                        HoverHandler { id: hover }
+                        Repeater {
+                            model: pageModel.tabs
+                            delegate: Rectangle {
+                                id: tabItem
+                                required property var modelData
+                                required property int index
+                                readonly property bool selected: pageModel.selectedTab === index + 1
+                                objectName: "tab" + (index + 1)
+                                width: tabColumn.width
+                                height: 52
+                                color: hover.hovered ? "#2C2C2E" : "transparent"
 
-                        // Mirrored: the icon sits at the right edge, the title 12 to its left.
-                        Row {
-                            anchors.left: parent.left
-                            anchors.leftMargin: 20
-                            anchors.verticalCenter: parent.verticalCenter
-                            spacing: 12
-                            Icon {
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: tabItem.modelData.icon
-                                size: 24
-                                color: tabItem.selected ? "white" : "#8C8C92"
+                                HoverHandler { id: hover }
+
+                                // Mirrored: the icon sits at the right edge, the title 12 to its left.
+                                Row {
+                                    anchors.left: parent.left
+                                    anchors.leftMargin: 20
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: 12
+                                    Icon {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        name: tabItem.modelData.icon
+                                        size: 24
+                                        color: tabItem.selected ? "white" : "#8C8C92"
+                                    }
+                                    Text {
+                                        objectName: "tabTitle"
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: tabItem.modelData.title
+                                        font.family: "ZomriKitabBold"
+                                        font.pixelSize: 18
+                                        color: tabItem.selected ? "#2EC121" : "#8C8C92"
+                                    }
+                                }
+
+                                MouseArea {
+                                    anchors.fill: parent
+                                    cursorShape: Qt.PointingHandCursor
+                                    onClicked: pageModel.selectTab(tabItem.index + 1)
+                                }
                             }
-                            Text {
-                                objectName: "tabTitle"
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: tabItem.modelData.title
-                                font.family: "ZomriKitabBold"
-                                font.pixelSize: 18
-                                color: tabItem.selected ? "#2EC121" : "#8C8C92"
-                            }
-                        }
-
-                        MouseArea {
-                            anchors.fill: parent
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: pageModel.selectTab(tabItem.index + 1)
                         }
                     }
                 }
