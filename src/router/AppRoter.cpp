@@ -227,14 +227,20 @@ QStringList AppRoter::registerBuiltDialogs()
     return kinds;
 }
 
-QVariantMap AppRoter::dialogSpec(const QString &kind)
+QVariantMap AppRoter::dialogSpec(const QString &kind) const
 {
     const auto it = dialogTable().constFind(kind);
     if (it == dialogTable().cend())
         return {};
-    return {{QStringLiteral("source"), it->source},
+    return {{QStringLiteral("source"), m_dialogSources.value(kind, it->source)},
             {QStringLiteral("maxWidth"), it->maxWidth},
             {QStringLiteral("maxHeight"), it->maxHeight}};
+}
+
+void AppRoter::setDialogSourceForTests(const QString &kind, const QString &source)
+{
+    m_dialogSources.insert(kind, source);
+    setDialogBuilt(kind, true);
 }
 
 void AppRoter::finishDialog(int requestId, const QVariant &result)
@@ -257,6 +263,7 @@ void AppRoter::reset()
     }
     m_dialogs.clear();
     m_builtDialogs.clear();
+    m_dialogSources.clear();
     m_stack = {RouteLogic::initialRoute(QStringLiteral("/"))};
     Q_EMIT stackChanged();
 }

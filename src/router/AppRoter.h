@@ -71,7 +71,9 @@ public:
     Q_INVOKABLE QStringList registerBuiltDialogs();
     // What the host opens for a dialog kind: {source, maxWidth, maxHeight}; a limit of 0
     // means none. Empty for an unknown kind.
-    Q_INVOKABLE static QVariantMap dialogSpec(const QString &kind);
+    Q_INVOKABLE QVariantMap dialogSpec(const QString &kind) const;
+    // Points a dialog kind at another view (tests); reset() forgets it.
+    void setDialogSourceForTests(const QString &kind, const QString &source);
     // The host reports how a dialog ended; an undefined or null result means dismissed.
     Q_INVOKABLE void finishDialog(int requestId, const QVariant &result);
     [[nodiscard]] int openDialogCount() const { return int(m_dialogs.size()); }
@@ -93,6 +95,7 @@ private:
 
     QStringList m_stack;
     QSet<QString> m_builtDialogs;
+    QHash<QString, QString> m_dialogSources;
     QHash<int, std::shared_ptr<QPromise<std::optional<QString>>>> m_dialogs;
     int m_nextDialog = 1;
 };

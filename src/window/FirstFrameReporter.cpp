@@ -33,8 +33,10 @@ FirstFrameReporter::FirstFrameReporter(QQuickWindow *window, QElapsedTimer clock
         [this] {
             if (!m_armed.load() || m_done.exchange(true))
                 return;
-            std::fprintf(stdout, "first-frame-ms: %lld\n", static_cast<long long>(m_clock.elapsed()));
+            const qint64 ms = m_clock.elapsed();
+            std::fprintf(stdout, "first-frame-ms: %lld\n", static_cast<long long>(ms));
             std::fflush(stdout);
+            Q_EMIT reported(ms);
         },
         Qt::DirectConnection);
     check();

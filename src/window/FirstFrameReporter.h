@@ -18,6 +18,10 @@ class FirstFrameReporter : public QObject
 public:
     FirstFrameReporter(QQuickWindow *window, QElapsedTimer clock, QObject *parent = nullptr);
 
+Q_SIGNALS:
+    // Emitted on the render thread, right after the line is printed.
+    void reported(qint64 ms);
+
 private Q_SLOTS:
     void check();
 

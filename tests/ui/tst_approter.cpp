@@ -3,7 +3,9 @@
 #include "model/UserModel.h"
 #include "router/AppRoter.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QUrl>
 #include <QTest>
 
 using tamrix::AppRoter;
@@ -122,6 +124,83 @@ private Q_SLOTS:
         AppRoter *r = AppRoter::router();
         (void)r->showPlay(120, 5, 4);
         QCOMPARE(r->currentRoute(), QStringLiteral("/player?id=5&curKisimIndex=4&curSec=120"));
+    }
+
+    void routeTableGivesPagesAndFrames_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("wrapped");
+        QTest::newRow("main page brings its own frame")
+            << "/index" << "qrc:/Tamrix/Ui/pages/index/IndexPage.qml" << false;
+        QTest::newRow("detail") << "/movieDetail?id=3" << "qrc:/Tamrix/Ui/pages/detail/MovieDetailPage.qml" << true;
+        QTest::newRow("player") << "/player?id=3&curKisimIndex=2" << "qrc:/Tamrix/Ui/pages/player/MoviePlayerV3.qml"
+                                << true;
+        QTest::newRow("studio list is empty") << "/studioList" << "qrc:/Tamrix/Ui/pages/index/EmptyPage.qml" << true;
+        QTest::newRow("not built yet") << "/search" << "" << false;
+    }
+    void routeTableGivesPagesAndFrames()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, source);
+        QFETCH(bool, wrapped);
+        QCOMPARE(AppRoter::pageSource(route), source);
+        QCOMPARE(AppRoter::wrapsPage(route), wrapped);
+        if (!source.isEmpty()) // every page the table names is in the resources
+            QVERIFY(QFile::exists(QLatin1Char(':') + QUrl(source).path()));
+    }
+
+    void dialogSizeLimits_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("maxWidth");
+        QTest::addColumn<int>("maxHeight");
+        QTest::newRow("login") << "login" << 368 << 756;
+        QTest::newRow("user centre") << "userCenter" << 368 << 756;
+        QTest::newRow("update: no height limit") << "update" << 800 << 0;
+    }
+    void dialogSizeLimits()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, maxWidth);
+        QFETCH(int, maxHeight);
+        const QVariantMap spec = AppRoter::router()->dialogSpec(kind);
+        QCOMPARE(spec.value("maxWidth").toInt(), maxWidth);
+        QCOMPARE(spec.value("maxHeight").toInt(), maxHeight);
+        QVERIFY(spec.value("source").toString().startsWith("qrc:/Tamrix/Ui/widgets/dialog/"));
+        QVERIFY(AppRoter::router()->dialogSpec(QStringLiteral("nothing")).isEmpty());
+    }
+
+    void onlyDialogsInTheResourcesAreRegistered()
+    {
+        AppRoter *r = AppRoter::router();
+        const QStringList built = r->registerBuiltDialogs();
+        for (const QString &kind : {QStringLiteral("login"), QStringLiteral("userCenter"), QStringLiteral("update")}) {
+            const bool present = QFile::exists(QLatin1Char(':') + QUrl(r->dialogSpec(kind).value("source").toString()).path());
+            QCOMPARE(built.contains(kind), present);
+            QSignalSpy asked(r, &AppRoter::dialogRequested);
+            QFuture<std::optional<QString>> f = kind == QLatin1String("login") ? r->showLogin()
+                                                : kind == QLatin1String("update") ? r->showUpdate()
+                                                                                  : r->showUserCenter();
+            // A missing view finishes at once as dismissed; a present one waits for its host.
+            QCOMPARE(asked.count(), present ? 1 : 0);
+            QCOMPARE(f.isFinished(), !present);
+        }
+    }
+
+    void pageStackSignalsFollowTheStack()
+    {
+        AppRoter *r = AppRoter::router();
+        QSignalSpy pushed(r, &AppRoter::pushed);
+        QSignalSpy popped(r, &AppRoter::popped);
+        r->push(QStringLiteral("/studioList"));
+        r->push(QStringLiteral("/player?id=2"));
+        QCOMPARE(r->stack(), (QStringList{"/index", "/studioList", "/player?id=2"}));
+        r->pop();
+        r->pop();
+        r->pop();
+        QCOMPARE(pushed.count(), 2);
+        QCOMPARE(popped.count(), 2); // nothing to pop below the main page
     }
 
     void dialogNotBuiltReadsAsDismissed()
