@@ -53,18 +53,11 @@ ApplicationWindow {
         function onPopped() { stack.pop() }
     }
 
-    // The draggable strip over every page.
-    Item {
-        id: dragStrip
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.top: parent.top
-        height: 30
-        z: 10
-        DragHandler {
-            target: null
-            onActiveChanged: if (active) window.startSystemMove()
-        }
+    // A drag that starts in the top 30 moves the window; clicks there still reach the page.
+    WindowDragStrip {
+        objectName: "dragStrip"
+        window: window
+        stripHeight: 30
     }
 
     WindowButtons {

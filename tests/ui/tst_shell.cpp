@@ -87,6 +87,43 @@ private Q_SLOTS:
         QVERIFY(findItem(m_window->contentItem(), QStringLiteral("windowButton_minimize")));
     }
 
+    void dragStripLetsClicksThrough()
+    {
+        // A page's control under the drag strip still gets its click.
+        QQmlComponent component(m_engine.get());
+        component.setData("import QtQuick\nMouseArea { x: 500; y: 5; width: 40; height: 20; property int clicks: 0;"
+                          " onClicked: clicks++ }",
+                          QUrl());
+        std::unique_ptr<QQuickItem> area(qobject_cast<QQuickItem *>(component.create()));
+        QVERIFY(area);
+        area->setParentItem(findItem(m_window->contentItem(), QStringLiteral("pageStack")));
+        QSignalSpy moved(m_window->findChild<QObject *>(QStringLiteral("dragStrip")), SIGNAL(moveStarted()));
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(520, 15));
+        QTRY_COMPARE(area->property("clicks").toInt(), 1);
+        QCOMPARE(moved.count(), 0);
+    }
+
+    void dragInTheTopStripMovesTheWindow_data()
+    {
+        QTest::addColumn<int>("pressY");
+        QTest::addColumn<int>("moves");
+        QTest::newRow("in the strip") << 12 << 1;
+        QTest::newRow("below it") << 60 << 0;
+    }
+    void dragInTheTopStripMovesTheWindow()
+    {
+        QFETCH(int, pressY);
+        QFETCH(int, moves);
+        QObject *strip = m_window->findChild<QObject *>(QStringLiteral("dragStrip"));
+        QVERIFY(strip);
+        QSignalSpy moved(strip, SIGNAL(moveStarted()));
+        QTest::mousePress(m_window, Qt::LeftButton, {}, QPoint(600, pressY));
+        QTest::mouseMove(m_window, QPoint(620, pressY + 2));
+        QTest::mouseMove(m_window, QPoint(660, pressY + 6));
+        QTest::mouseRelease(m_window, Qt::LeftButton, {}, QPoint(660, pressY + 6));
+        QCOMPARE(moved.count(), moves);
+    }
+
     void pagesFollowTheRouter_data()
     {
         QTest::addColumn<QString>("route");

@@ -173,6 +173,8 @@ FluentApp {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: tabItem.modelData.title
                                         font.family: "ZomriKitabBold"
+                                        // The family maps to UKIJ Tuz Kitab; its bold face is the look the name asks for.
+                                        font.bold: true
                                         font.pixelSize: 18
                                         color: tabItem.selected ? "#2EC121" : "#8C8C92"
                                     }
