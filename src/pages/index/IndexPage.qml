@@ -51,6 +51,7 @@ FluentApp {
                         spacing: 0
 
                         NetImage {
+                            objectName: "userAvatar"
                             anchors.horizontalCenter: parent.horizontalCenter
                             width: 60
                             height: 60

@@ -1,0 +1,122 @@
+// The main tab page against the real reference service: the start-up user refresh shows
+// the signed-in member with the avatar loaded over the service's own CA, stores the
+// member's id, and the update found at start-up is offered once by the page.
+#include "UiTestSupport.h"
+
+#include "config/AppFonts.h"
+#include "config/AppSession.h"
+#include "core/AppState.h"
+#include "core/LocalStore.h"
+#include "devservice/AccountKit.h"
+#include "router/AppRoter.h"
+#include "services/AppConfigModel.h"
+#include "services/AppStartup.h"
+#include "window/ImageActivity.h"
+#include "window/ImageNetworkFactory.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace tamrix;
+
+namespace {
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    for (QQuickItem *child : root->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestIndexPageLive : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    test::DevServiceProcess m_service;
+    ImageNetworkFactory m_factory;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
+        test::useTestStore();
+        AppFonts::install();
+        QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
+        m_service.pointClientHere();
+        Utile::setToken(std::nullopt);
+        LocalStore::settings().remove(QStringLiteral("user_id"));
+    }
+
+    void startUpShowsTheMemberAndOffersTheUpdateOnce()
+    {
+        QVERIFY(!test::signInWithPassword(QStringLiteral("13800000001"), QStringLiteral("tamrix123")).isEmpty());
+        AppRoter *router = AppRoter::router();
+        router->reset();
+        router->setDialogBuilt(QStringLiteral("update"), true);
+        QSignalSpy asked(router, &AppRoter::dialogRequested);
+
+        // Start-up: configuration and user refresh together, the update check after the configuration.
+        bool configured = false;
+        AppConfigModel::instance().reload([&configured](const QJsonObject &answer) {
+            AppSession::instance()->refresh();
+            AppStartup::onConfigLoaded(answer);
+            configured = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(configured, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(AppState::updateAvailable(), 20000);
+        QVERIFY(AppSession::instance()->hasConfig());
+
+        QQmlEngine engine;
+        engine.setNetworkAccessManagerFactory(&m_factory);
+        test::addUiImportPath(engine);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Tamrix.Ui\nWindow { width: 1070; height: 720; visible: true\n"
+                          "IndexPage { anchors.fill: parent } }",
+                          QUrl(QStringLiteral("qrc:/test/Window.qml")));
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
+        QVERIFY2(window, qPrintable(component.errorString()));
+
+        // The refresh may have landed before the page existed; a sign-in event reaches it now.
+        AppConfigModel::instance().updateUserModel(AppState::currentUser() ? std::optional(*AppState::currentUser())
+                                                                            : std::nullopt);
+        QQuickItem *name = findItem(window->contentItem(), QStringLiteral("userName"));
+        QVERIFY(name);
+        QTRY_COMPARE_WITH_TIMEOUT(name->property("text").toString(), QStringLiteral("سىناق ئەزا"), 20000);
+        QCOMPARE(findItem(window->contentItem(), QStringLiteral("userStatus"))->property("text").toString(),
+                 QStringLiteral("مىھمان"));
+        QCOMPARE(LocalStore::userId(), std::optional<qint64>(10001));
+        QVERIFY(AppSession::instance()->signedIn());
+
+        // The avatar comes from the static server, trusted through the profile's CA.
+        QQuickItem *avatar = findItem(window->contentItem(), QStringLiteral("userAvatar"));
+        QVERIFY(avatar);
+        QTRY_VERIFY_WITH_TIMEOUT(avatar->property("ready").toBool(), 20000);
+        QTRY_COMPARE(ImageActivity::instance()->pending(), 0);
+
+        // About a second after the page was built, the update dialog, once.
+        QTRY_COMPARE_WITH_TIMEOUT(asked.count(), 1, 5000);
+        QCOMPARE(asked.at(0).at(1).toString(), QStringLiteral("update"));
+        QVERIFY(!AppState::updateAvailable());
+        QTest::qWait(1200);
+        QCOMPARE(asked.count(), 1);
+        router->reset();
+    }
+};
+
+QTEST_MAIN(TestIndexPageLive)
+#include "tst_indexpagelive.moc"
