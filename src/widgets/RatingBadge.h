@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+#include <QQmlEngine>
+
+namespace tamrix {
+
+// Which picture a rating badge draws.
+class RatingBadge : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit RatingBadge(QObject *parent = nullptr) : QObject(parent) {}
+
+    // The configured picture of a key of one character; longer keys have no picture.
+    // An empty key draws nothing either, so no request goes out for it.
+    Q_INVOKABLE static QString imageSource(const QString &key);
+};
+
+} // namespace tamrix
