@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QQuickWindow>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <cmath>
 
@@ -170,6 +171,7 @@ void NetImageView::cancel()
 void NetImageView::load()
 {
     cancel();
+    m_waitedForSize = false;
     m_data.clear();
     m_image = QImage();
     update();
@@ -223,6 +225,19 @@ void NetImageView::onReply()
 
 void NetImageView::decode()
 {
+    // No size yet (laid out later in this turn of the event loop): wait one turn, so the
+    // picture is decoded at the size it is shown rather than at its full size.
+    if (pixelBox().isEmpty() && !m_waitedForSize) {
+        m_waitedForSize = true;
+        m_decoding = true;
+        setCounting(true);
+        const quint64 generation = m_generation;
+        QTimer::singleShot(0, this, [this, generation] {
+            if (generation == m_generation)
+                decode();
+        });
+        return;
+    }
     const quint64 generation = ++m_generation;
     m_decoding = true;
     setCounting(true);

@@ -80,6 +80,7 @@ private:
     quint64 m_generation = 0;
     bool m_counting = false;
     bool m_decoding = false;
+    bool m_waitedForSize = false;
 };
 
 } // namespace tamrix
