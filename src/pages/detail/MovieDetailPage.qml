@@ -1,6 +1,137 @@
 import QtQuick
+import Tamrix.Ui
 
+// The page of "/movieDetail": a title or a collection, its banner and its sections.
 Item {
+    id: page
     property string route
-    Text { anchors.centerIn: parent; text: route; color: "white" }
+    // The content or the not-found view is on screen.
+    readonly property bool loaded: pageModel.pageState !== MovieDetailPageModel.Loading
+    readonly property alias model: pageModel
+
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    MovieDetailPageModel {
+        id: pageModel
+        route: page.route
+    }
+
+    FluentApp {
+        anchors.fill: parent
+        barHeight: 80
+        bar: Component {
+            SingleAppBarItem { title: "فىلىم تەپسىلاتى" }
+        }
+
+        DiyLoading {
+            objectName: "detailLoading"
+            anchors.centerIn: parent
+            visible: pageModel.pageState === MovieDetailPageModel.Loading
+        }
+
+        Column {
+            objectName: "notFound"
+            anchors.centerIn: parent
+            visible: pageModel.pageState === MovieDetailPageModel.NotFound
+
+            Image {
+                anchors.horizontalCenter: parent.horizontalCenter
+                height: 200
+                sourceSize.height: 200
+                fillMode: Image.PreserveAspectFit
+                source: "qrc:/assets/svg/film_rolls_animate.svg"
+            }
+            Text {
+                objectName: "notFoundText"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "بۇ فىلىم تېپىلمىدى"
+                color: "white"
+                font.pixelSize: 16
+            }
+            Item { width: 1; height: 20 }
+            Rectangle {
+                objectName: "notFoundBack"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: backText.implicitWidth + 40
+                height: 36
+                radius: 5
+                color: backMouse.containsMouse ? Qt.rgba(1, 1, 1, 0.16) : Qt.rgba(1, 1, 1, 0.1)
+                Text {
+                    id: backText
+                    anchors.centerIn: parent
+                    text: "قايتىش"
+                    color: "white"
+                    font.pixelSize: 14
+                }
+                MouseArea {
+                    id: backMouse
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: pageModel.close()
+                }
+            }
+        }
+
+        Flickable {
+            id: scroller
+            objectName: "detailContent"
+            anchors.fill: parent
+            visible: pageModel.pageState === MovieDetailPageModel.Content
+            contentHeight: body.height
+            boundsBehavior: Flickable.StopAtBounds
+
+            Column {
+                id: body
+                width: Math.min(scroller.width, 1920)
+                x: (scroller.width - width) / 2
+
+                Item { width: 1; height: 80 }
+                DetailBanner {
+                    width: parent.width
+                    detail: pageModel
+                    onDescriptionClicked: descriptionDialog.open()
+                }
+                Item { width: 1; height: 10 }
+                DetailSections {
+                    width: parent.width
+                    detail: pageModel
+                    onAllEpisodesClicked: episodeDialog.open()
+                }
+                Item { width: 1; height: 30 }
+            }
+
+            NumberAnimation {
+                id: toTop
+                target: scroller
+                property: "contentY"
+                to: 0
+                duration: 200
+                easing.type: Easing.Bezier
+                easing.bezierCurve: [0.25, 0.1, 0.25, 1.0, 1.0, 1.0]
+            }
+        }
+    }
+
+    Connections {
+        target: pageModel
+        function onScrollToTop() {
+            toTop.stop()
+            toTop.start()
+        }
+    }
+
+    MovieDescriptionDialog {
+        id: descriptionDialog
+        objectName: "descriptionDialog"
+        detail: pageModel
+        text: pageModel.description
+    }
+
+    EpisodeListDialog {
+        id: episodeDialog
+        objectName: "episodeDialog"
+        detail: pageModel
+    }
 }

@@ -1,0 +1,229 @@
+import QtQuick
+import Tamrix.Ui
+
+// The panel at the head of the page: poster, name, categories, tags and numbers, the
+// short description and the play and favourite buttons.
+Item {
+    id: root
+    required property MovieDetailPageModel detail
+    signal descriptionClicked()
+
+    implicitHeight: 340
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: 20
+        radius: 14
+        color: "#1C1C1E"
+
+        Item {
+            id: inner
+            anchors.fill: parent
+            anchors.leftMargin: 30
+            anchors.rightMargin: 30
+            anchors.topMargin: 30
+            anchors.bottomMargin: 10
+
+            NetImage {
+                id: poster
+                objectName: "detailPoster"
+                anchors.left: parent.left
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: 160
+                src: root.detail.poster
+                fit: Image.PreserveAspectCrop
+                radius: 10
+            }
+
+            Column {
+                anchors.left: poster.right
+                anchors.leftMargin: 30
+                anchors.right: parent.right
+                anchors.top: parent.top
+
+                Text {
+                    objectName: "detailName"
+                    width: parent.width
+                    text: root.detail.name
+                    color: "white"
+                    font.pixelSize: 28
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    horizontalAlignment: Text.AlignLeft
+                }
+                Item { width: 1; height: 8 }
+                Text {
+                    objectName: "detailCategories"
+                    width: parent.width
+                    text: root.detail.catInfos
+                    color: "#C8C8C8"
+                    font.family: "ZomriKitabBold"
+                    font.pixelSize: 15
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    horizontalAlignment: Text.AlignLeft
+                }
+                Item { width: 1; height: 10 }
+
+                // Rows get the column's width so that, mirrored, they start at the right.
+                Row {
+                    objectName: "detailTagLine"
+                    width: parent.width
+                    visible: root.detail.showsTitle
+                    height: 28
+
+                    Repeater {
+                        model: root.detail.tags
+                        delegate: Row {
+                            required property string modelData
+                            required property int index
+                            anchors.verticalCenter: parent.verticalCenter
+                            Item { width: index > 0 ? 6 : 0; height: 1 }
+                            Rectangle {
+                                objectName: "detailTag"
+                                width: tagText.implicitWidth + 14
+                                height: tagText.implicitHeight + 4
+                                radius: 5
+                                color: "transparent"
+                                border.width: 1.4
+                                border.color: "grey"
+                                Text {
+                                    id: tagText
+                                    anchors.centerIn: parent
+                                    text: modelData
+                                    color: "grey"
+                                    font.family: "ZomriKitabBold"
+                                    font.pixelSize: 14
+                                }
+                            }
+                        }
+                    }
+                    Item { width: root.detail.tags.length > 0 && rating.visible ? 12 : 0; height: 1 }
+                    MovieRationItem {
+                        id: rating
+                        objectName: "detailRating"
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: root.detail.ratingKey !== ""
+                        ratingKey: root.detail.ratingKey
+                        textMode: true
+                    }
+                    Item { width: 10; height: 1 }
+                    Text {
+                        objectName: "detailYear"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.detail.yearText
+                        color: "#C8C8C8"
+                        font.family: "halvetica"
+                        font.pixelSize: 18
+                    }
+                    Item { width: 10; height: 1 }
+                    Text {
+                        objectName: "detailScore"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.detail.score
+                        color: "#C8C8C8"
+                        font.family: "halvetica"
+                        font.pixelSize: 18
+                    }
+                    Item { width: 4; height: 1 }
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "star"
+                        size: 17
+                        color: "#F5C618"
+                    }
+                }
+                Item { width: 1; height: 10 }
+
+                Text {
+                    objectName: "detailDescription"
+                    width: parent.width
+                    text: "    " + root.detail.description
+                    color: "grey"
+                    font.pixelSize: 14
+                    lineHeight: 1.7
+                    wrapMode: Text.WordWrap
+                    horizontalAlignment: Text.AlignJustify
+                    maximumLineCount: 3
+                    elide: Text.ElideRight
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: root.descriptionClicked()
+                    }
+                }
+                Item { width: 1; height: 14 }
+
+                Row {
+                    width: parent.width
+                    Rectangle {
+                        id: playButton
+                        objectName: "playButton"
+                        visible: root.detail.showsTitle
+                        width: playRow.implicitWidth + 36
+                        height: 40
+                        radius: 5
+                        color: playMouse.containsMouse ? Qt.lighter("#2EC121", 1.1) : "#2EC121"
+                        Row {
+                            id: playRow
+                            anchors.centerIn: parent
+                            spacing: 10
+                            Icon { anchors.verticalCenter: parent.verticalCenter; name: "play"; size: 20; color: "white" }
+                            Text {
+                                objectName: "playText"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "كۆرىمەن"
+                                color: "white"
+                                font.pixelSize: 14
+                            }
+                        }
+                        MouseArea {
+                            id: playMouse
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: root.detail.play()
+                        }
+                    }
+                    Item { width: playButton.visible ? 20 : 0; height: 1 }
+                    Rectangle {
+                        objectName: "favouriteButton"
+                        readonly property color tint: root.detail.isCollect ? "#2EC121" : "white"
+                        width: favRow.implicitWidth + 36
+                        height: 40
+                        radius: 5
+                        color: favMouse.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                        border.width: 1.5
+                        border.color: Qt.rgba(1, 1, 1, 0.6)
+                        Row {
+                            id: favRow
+                            anchors.centerIn: parent
+                            spacing: 10
+                            Icon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: root.detail.isCollect ? "check-circle" : "plus"
+                                size: 20
+                                color: parent.parent.tint
+                            }
+                            Text {
+                                objectName: "favouriteText"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: root.detail.isCollect ? "قوشۇلدى" : "قوشىمەن"
+                                color: parent.parent.tint
+                                font.pixelSize: 14
+                            }
+                        }
+                        MouseArea {
+                            id: favMouse
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            cursorShape: Qt.PointingHandCursor
+                            onClicked: root.detail.toggleFavourite()
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
