@@ -136,32 +136,39 @@ Item {
                 }
             }
 
-            Row {
-                objectName: "cardTags"
-                anchors.right: parent.right
-                layoutDirection: Qt.RightToLeft
-                spacing: 6
+            // Long tags stop at the card's edge instead of running into the next card.
+            Item {
+                width: parent.width
                 height: 16
+                clip: true
 
-                Repeater {
-                    model: root.tags ? root.tags : []
-                    delegate: Rectangle {
-                        required property string modelData
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: chipText.implicitWidth + 8
-                        height: chipText.implicitHeight + 2
-                        radius: 3
-                        color: "transparent"
-                        border.width: 1
-                        border.color: "#FF8C8C92"
-                        Text {
-                            id: chipText
-                            objectName: "cardTag"
-                            anchors.centerIn: parent
-                            text: parent.modelData
-                            color: "#FF8C8C92"
-                            font.family: "ZomriKitabBold"
-                            font.pixelSize: 10
+                Row {
+                    objectName: "cardTags"
+                    anchors.right: parent.right
+                    layoutDirection: Qt.RightToLeft
+                    spacing: 6
+                    height: 16
+
+                    Repeater {
+                        model: root.tags ? root.tags : []
+                        delegate: Rectangle {
+                            required property string modelData
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: chipText.implicitWidth + 8
+                            height: chipText.implicitHeight + 2
+                            radius: 3
+                            color: "transparent"
+                            border.width: 1
+                            border.color: "#FF8C8C92"
+                            Text {
+                                id: chipText
+                                objectName: "cardTag"
+                                anchors.centerIn: parent
+                                text: parent.modelData
+                                color: "#FF8C8C92"
+                                font.family: "ZomriKitabBold"
+                                font.pixelSize: 10
+                            }
                         }
                     }
                 }
