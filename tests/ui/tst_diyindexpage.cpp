@@ -10,8 +10,12 @@
 #include "pages/index/DiyIndexPageModel.h"
 #include "router/AppRoter.h"
 #include "services/IndexServer.h"
+#include "core/UtileLinks.h"
+#include "player/DiyPlayer.h"
+#include "player/DiyPlayerController.h"
 #include "window/ImageNetworkFactory.h"
 
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -160,6 +164,45 @@ private Q_SLOTS:
         });
         QCOMPARE(itemsNamed(cards.first(), "cardName").value(0)->property("text").toString(),
                  titles.data->first().name.value());
+    }
+
+    // A thumbnail click selects its title, remembers it and plays a muted preview; the
+    // next click replaces that player.
+    void thumbnailClickSelectsAndPreviews()
+    {
+        const QList<DiyDataItems> entries = rowsOf(0, 1).first().data.value_or(QList<DiyDataItems>());
+        QVERIFY(entries.size() >= 3);
+        auto w = page(0, 1200);
+        QVERIFY(w);
+        QQuickItem *pageItem = itemsNamed(w->contentItem(), "page").value(0);
+        QTRY_VERIFY_WITH_TIMEOUT(pageItem->property("loaded").toBool(), 20000);
+        QQuickItem *banner = nullptr;
+        QTRY_VERIFY((banner = itemsNamed(pageItem, "videoBanner").value(0)) != nullptr);
+        QVERIFY(itemsNamed(banner, "previewPlayer").isEmpty());
+
+        QPointer<DiyPlayer> previous;
+        for (int pick : {1, 2}) {
+            QList<QQuickItem *> thumbs;
+            QTRY_VERIFY((thumbs = itemsNamed(banner, "bannerThumbnail")).size() > pick);
+            // Right to left: entry `pick` is the pick-th from the right.
+            std::sort(thumbs.begin(), thumbs.end(), [](QQuickItem *a, QQuickItem *b) {
+                return a->mapToScene(QPointF()).x() > b->mapToScene(QPointF()).x();
+            });
+            QTest::mouseClick(w.get(), Qt::LeftButton, {},
+                              thumbs.at(pick)->mapToScene(QPointF(60, 150)).toPoint());
+            QCOMPARE(visibleTexts(banner, "bannerName"), QSet<QString>{entries.at(pick).name.value()});
+            QCOMPARE(BannerMemory::bannerIndex(), pick);
+            const QList<QQuickItem *> players = itemsNamed(banner, "previewPlayer");
+            QCOMPARE(players.size(), 1);
+            auto *player = qobject_cast<DiyPlayer *>(players.first());
+            QVERIFY(player);
+            QCOMPARE(player->url().toString(), Utile::getHandleSrc(entries.at(pick).src2.value()));
+            QTRY_VERIFY(!previous);
+            previous = player;
+            ExtPlayerController *engine = player->controller()->engine();
+            QVERIFY(engine);
+            QTRY_COMPARE(engine->volume().value_or(-1), 0.0);
+        }
     }
 
     void gridFollowsTheRowsAfterTheEnd()
