@@ -8,7 +8,6 @@ Item {
     objectName: "bannerThumbnail"
     property string picture
     property string textPng
-    property bool selected: false
     signal clicked()
 
     width: 120

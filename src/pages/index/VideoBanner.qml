@@ -193,7 +193,6 @@ Item {
                     anchors.bottom: parent.bottom
                     picture: thumbSlot.picture
                     textPng: thumbSlot.textPng
-                    selected: thumbSlot.index === root.selectedIndex
                     onClicked: root.choose(thumbSlot.index)
                 }
             }
