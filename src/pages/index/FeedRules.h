@@ -2,6 +2,7 @@
 
 #include "model/DiyDataItems.h"
 #include "model/DiyItem.h"
+#include "model/OrderedMap.h"
 
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,11 @@ public:
     [[nodiscard]] static QString bannerBackground(const DiyDataItems &entry);
     // The tag chips a card shows: at most the first three texts.
     [[nodiscard]] static QStringList tagChips(const std::optional<QStringList> &tags);
+
+    // A row link's "more_params" as filter parameters: each "key=value" piece, a later key
+    // replacing an earlier one; a piece that is not exactly one key and one value is skipped,
+    // so one odd piece does not throw away the rest of the link.
+    [[nodiscard]] static TextMap linkParams(const QString &moreParams);
 
     static constexpr int maxTagChips = 3;
     static constexpr int posterWidth = 300;
