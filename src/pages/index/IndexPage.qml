@@ -8,8 +8,7 @@ FluentApp {
     id: root
     objectName: "indexPage"
     barHeight: 30
-    // The main page's bar is empty.
-    bar: Component { Item {} }
+    bar: Component { AppBarItem {} }
 
     readonly property alias model: pageModel
     // The shown home feed has put its first page on screen.
