@@ -60,25 +60,29 @@ Item {
             }
         }
 
-        Row {
-            // An explicit width lets the mirrored row start at the right edge.
+        // A full-width box with the row anchored at its start: mirrored, it begins at the right.
+        Item {
             width: parent.width
             height: 24
-            spacing: 4
-            Text {
-                objectName: "posterScore"
-                anchors.verticalCenter: parent.verticalCenter
-                text: root.score
-                color: "white"
-                font.family: "Halvetica"
-                font.pixelSize: 15
-                font.bold: true
-            }
-            Icon {
-                anchors.verticalCenter: parent.verticalCenter
-                name: "star"
-                size: 14
-                color: "#F5C618"
+            Row {
+                anchors.left: parent.left
+                height: 24
+                spacing: 4
+                Text {
+                    objectName: "posterScore"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: root.score
+                    color: "white"
+                    font.family: "Halvetica"
+                    font.pixelSize: 15
+                    font.bold: true
+                }
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "star"
+                    size: 14
+                    color: "#F5C618"
+                }
             }
         }
 

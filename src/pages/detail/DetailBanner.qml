@@ -66,72 +66,77 @@ Item {
                 }
                 Item { width: 1; height: 10 }
 
-                // Rows get the column's width so that, mirrored, they start at the right.
-                Row {
-                    objectName: "detailTagLine"
+                // Rows sit in a full-width box, anchored at its start, so that mirrored
+                // they begin at the right edge.
+                Item {
                     width: parent.width
-                    visible: root.detail.showsTitle
                     height: 28
+                    visible: root.detail.showsTitle
+                    Row {
+                        objectName: "detailTagLine"
+                        anchors.left: parent.left
+                        height: 28
 
-                    Repeater {
-                        model: root.detail.tags
-                        delegate: Row {
-                            required property string modelData
-                            required property int index
-                            anchors.verticalCenter: parent.verticalCenter
-                            Item { width: index > 0 ? 6 : 0; height: 1 }
-                            Rectangle {
-                                objectName: "detailTag"
-                                width: tagText.implicitWidth + 14
-                                height: tagText.implicitHeight + 4
-                                radius: 5
-                                color: "transparent"
-                                border.width: 1.4
-                                border.color: "grey"
-                                Text {
-                                    id: tagText
-                                    anchors.centerIn: parent
-                                    text: modelData
-                                    color: "grey"
-                                    font.family: "ZomriKitabBold"
-                                    font.pixelSize: 14
+                        Repeater {
+                            model: root.detail.tags
+                            delegate: Row {
+                                required property string modelData
+                                required property int index
+                                anchors.verticalCenter: parent.verticalCenter
+                                Item { width: index > 0 ? 6 : 0; height: 1 }
+                                Rectangle {
+                                    objectName: "detailTag"
+                                    width: tagText.implicitWidth + 14
+                                    height: tagText.implicitHeight + 4
+                                    radius: 5
+                                    color: "transparent"
+                                    border.width: 1.4
+                                    border.color: "grey"
+                                    Text {
+                                        id: tagText
+                                        anchors.centerIn: parent
+                                        text: modelData
+                                        color: "grey"
+                                        font.family: "ZomriKitabBold"
+                                        font.pixelSize: 14
+                                    }
                                 }
                             }
                         }
-                    }
-                    Item { width: root.detail.tags.length > 0 && rating.visible ? 12 : 0; height: 1 }
-                    MovieRationItem {
-                        id: rating
-                        objectName: "detailRating"
-                        anchors.verticalCenter: parent.verticalCenter
-                        visible: root.detail.ratingKey !== ""
-                        ratingKey: root.detail.ratingKey
-                        textMode: true
-                    }
-                    Item { width: 10; height: 1 }
-                    Text {
-                        objectName: "detailYear"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: root.detail.yearText
-                        color: "#C8C8C8"
-                        font.family: "halvetica"
-                        font.pixelSize: 18
-                    }
-                    Item { width: 10; height: 1 }
-                    Text {
-                        objectName: "detailScore"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: root.detail.score
-                        color: "#C8C8C8"
-                        font.family: "halvetica"
-                        font.pixelSize: 18
-                    }
-                    Item { width: 4; height: 1 }
-                    Icon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "star"
-                        size: 17
-                        color: "#F5C618"
+                        Item { width: root.detail.tags.length > 0 && rating.visible ? 12 : 0; height: 1 }
+                        MovieRationItem {
+                            id: rating
+                            objectName: "detailRating"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: root.detail.ratingKey !== ""
+                            ratingKey: root.detail.ratingKey
+                            textMode: true
+                        }
+                        Item { width: 10; height: 1 }
+                        Text {
+                            objectName: "detailYear"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: root.detail.yearText
+                            color: "#C8C8C8"
+                            font.family: "halvetica"
+                            font.pixelSize: 18
+                        }
+                        Item { width: 10; height: 1 }
+                        Text {
+                            objectName: "detailScore"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: root.detail.score
+                            color: "#C8C8C8"
+                            font.family: "halvetica"
+                            font.pixelSize: 18
+                        }
+                        Item { width: 4; height: 1 }
+                        Icon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "star"
+                            size: 17
+                            color: "#F5C618"
+                        }
                     }
                 }
                 Item { width: 1; height: 10 }
@@ -155,71 +160,75 @@ Item {
                 }
                 Item { width: 1; height: 14 }
 
-                Row {
+                Item {
                     width: parent.width
-                    Rectangle {
-                        id: playButton
-                        objectName: "playButton"
-                        visible: root.detail.showsTitle
-                        width: playRow.implicitWidth + 36
-                        height: 40
-                        radius: 5
-                        color: playMouse.containsMouse ? Qt.lighter("#2EC121", 1.1) : "#2EC121"
-                        Row {
-                            id: playRow
-                            anchors.centerIn: parent
-                            spacing: 10
-                            Icon { anchors.verticalCenter: parent.verticalCenter; name: "play"; size: 20; color: "white" }
-                            Text {
-                                objectName: "playText"
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: "كۆرىمەن"
-                                color: "white"
-                                font.pixelSize: 14
+                    height: 40
+                    Row {
+                        anchors.left: parent.left
+                        Rectangle {
+                            id: playButton
+                            objectName: "playButton"
+                            visible: root.detail.showsTitle
+                            width: playRow.implicitWidth + 36
+                            height: 40
+                            radius: 5
+                            color: playMouse.containsMouse ? Qt.lighter("#2EC121", 1.1) : "#2EC121"
+                            Row {
+                                id: playRow
+                                anchors.centerIn: parent
+                                spacing: 10
+                                Icon { anchors.verticalCenter: parent.verticalCenter; name: "play"; size: 20; color: "white" }
+                                Text {
+                                    objectName: "playText"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: "كۆرىمەن"
+                                    color: "white"
+                                    font.pixelSize: 14
+                                }
+                            }
+                            MouseArea {
+                                id: playMouse
+                                anchors.fill: parent
+                                hoverEnabled: true
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: root.detail.play()
                             }
                         }
-                        MouseArea {
-                            id: playMouse
-                            anchors.fill: parent
-                            hoverEnabled: true
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: root.detail.play()
-                        }
-                    }
-                    Item { width: playButton.visible ? 20 : 0; height: 1 }
-                    Rectangle {
-                        objectName: "favouriteButton"
-                        readonly property color tint: root.detail.isCollect ? "#2EC121" : "white"
-                        width: favRow.implicitWidth + 36
-                        height: 40
-                        radius: 5
-                        color: favMouse.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
-                        border.width: 1.5
-                        border.color: Qt.rgba(1, 1, 1, 0.6)
-                        Row {
-                            id: favRow
-                            anchors.centerIn: parent
-                            spacing: 10
-                            Icon {
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: root.detail.isCollect ? "check-circle" : "plus"
-                                size: 20
-                                color: parent.parent.tint
+                        Item { width: playButton.visible ? 20 : 0; height: 1 }
+                        Rectangle {
+                            objectName: "favouriteButton"
+                            readonly property color tint: root.detail.isCollect ? "#2EC121" : "white"
+                            width: favRow.implicitWidth + 36
+                            height: 40
+                            radius: 5
+                            color: favMouse.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                            border.width: 1.5
+                            border.color: Qt.rgba(1, 1, 1, 0.6)
+                            Row {
+                                id: favRow
+                                anchors.centerIn: parent
+                                spacing: 10
+                                Icon {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: root.detail.isCollect ? "check-circle" : "plus"
+                                    size: 20
+                                    color: parent.parent.tint
+                                }
+                                Text {
+                                    objectName: "favouriteText"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: root.detail.isCollect ? "قوشۇلدى" : "قوشىمەن"
+                                    color: parent.parent.tint
+                                    font.pixelSize: 14
+                                }
                             }
-                            Text {
-                                objectName: "favouriteText"
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: root.detail.isCollect ? "قوشۇلدى" : "قوشىمەن"
-                                color: parent.parent.tint
-                                font.pixelSize: 14
+                            MouseArea {
+                                id: favMouse
+                                anchors.fill: parent
+                                hoverEnabled: true
+                                cursorShape: Qt.PointingHandCursor
+                                onClicked: root.detail.toggleFavourite()
                             }
-                        }
-                        MouseArea {
-                            id: favMouse
-                            anchors.fill: parent
-                            hoverEnabled: true
-                            cursorShape: Qt.PointingHandCursor
-                            onClicked: root.detail.toggleFavourite()
                         }
                     }
                 }

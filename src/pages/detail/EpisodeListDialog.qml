@@ -39,14 +39,14 @@ Dialog {
                 width: flick.width
                 spacing: 0
                 Repeater {
-                    model: root.visible ? root.detail.episodes : []
+                    model: root.detail.episodes
                     delegate: EpisodeChip {
                         required property var modelData
                         label: modelData.label
                         selected: modelData.index === root.detail.curKisim
                         onClicked: {
-                            root.close()
                             root.detail.clickEpisode(modelData.index)
+                            root.close()
                         }
                     }
                 }

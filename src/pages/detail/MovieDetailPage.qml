@@ -89,12 +89,14 @@ Item {
 
                 Item { width: 1; height: 80 }
                 DetailBanner {
+                    objectName: "detailBanner"
                     width: parent.width
                     detail: pageModel
                     onDescriptionClicked: descriptionDialog.open()
                 }
                 Item { width: 1; height: 10 }
                 DetailSections {
+                    objectName: "detailSections"
                     width: parent.width
                     detail: pageModel
                     onAllEpisodesClicked: episodeDialog.open()
@@ -106,7 +108,6 @@ Item {
                 id: toTop
                 target: scroller
                 property: "contentY"
-                to: 0
                 duration: 200
                 easing.type: Easing.Bezier
                 easing.bezierCurve: [0.25, 0.1, 0.25, 1.0, 1.0, 1.0]
@@ -118,7 +119,12 @@ Item {
         target: pageModel
         function onScrollToTop() {
             toTop.stop()
-            toTop.start()
+            // Already there: no animation, so a click right after the answer is not taken
+            // for a touch on a moving list.
+            if (scroller.contentY !== scroller.originY) {
+                toTop.to = scroller.originY
+                toTop.start()
+            }
         }
     }
 
