@@ -43,5 +43,11 @@ fi
 args=(--profile "$data_dir/profile.json" --screenshot "$out")
 [ -n "$route" ] && args+=(--route "$route")
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
-xvfb-run -a -s "-screen 0 ${size}x24" timeout 60 "$build_dir/tamrix" "${args[@]}" >/dev/null
+client_log=$(mktemp /tmp/tamrix-screenshot.XXXXXX.log)
+if ! xvfb-run -a -s "-screen 0 ${size}x24" timeout 60 "$build_dir/tamrix" "${args[@]}" >"$client_log" 2>&1; then
+  tail -n 20 "$client_log" >&2
+  echo "screenshot: failed (client log: $client_log)" >&2
+  exit 1
+fi
+rm -f "$client_log"
 echo "screenshot: $out"

@@ -7,6 +7,7 @@
 #include "services/AppStartup.h"
 #include "window/FirstFrameReporter.h"
 #include "window/ImageNetworkFactory.h"
+#include "window/ScreenshotTaker.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -40,6 +41,9 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("route"), QStringLiteral("Route to open over \"/index\"."), QStringLiteral("ROUTE")});
     parser.addOption({QStringLiteral("first-frame-report"),
                       QStringLiteral("Print \"first-frame-ms: N\" once the home feed and its pictures are on screen.")});
+    parser.addOption({QStringLiteral("screenshot"),
+                      QStringLiteral("Write the window to FILE (PNG) once the page has its data, then quit."),
+                      QStringLiteral("FILE")});
     parser.process(app);
 
     if (const auto error = tamrix::AppStartup::loadProfile(parser.value(QStringLiteral("profile")))) {
@@ -62,6 +66,8 @@ int main(int argc, char *argv[])
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
     if (parser.isSet(QStringLiteral("first-frame-report")) && window)
         new tamrix::FirstFrameReporter(window, sinceStart, window);
+    if (parser.isSet(QStringLiteral("screenshot")) && window)
+        new tamrix::ScreenshotTaker(window, parser.value(QStringLiteral("screenshot")), window);
     if (parser.isSet(QStringLiteral("route")))
         tamrix::AppRoter::router()->push(parser.value(QStringLiteral("route")));
 
