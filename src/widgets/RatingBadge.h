@@ -13,7 +13,10 @@ class RatingBadge : public QObject
     QML_SINGLETON
 
 public:
-    explicit RatingBadge(QObject *parent = nullptr) : QObject(parent) {}
+    explicit RatingBadge(QObject *parent = nullptr)
+        : QObject(parent)
+    {
+    }
 
     // The configured picture of a key of one character; longer keys have no picture.
     // An empty key draws nothing either, so no request goes out for it.

@@ -69,9 +69,9 @@ class TestCards : public QObject
     std::unique_ptr<QQuickWindow> show(const QByteArray &qml)
     {
         QQmlComponent component(m_engine.get());
-        component.setData("import QtQuick\nimport Tamrix.Ui\nWindow { width: 1070; height: 720; visible: true\n"
-                              + qml + "\n}",
-                          QUrl(QStringLiteral("qrc:/test/Window.qml")));
+        component.setData(
+            "import QtQuick\nimport Tamrix.Ui\nWindow { width: 1070; height: 720; visible: true\n" + qml + "\n}",
+            QUrl(QStringLiteral("qrc:/test/Window.qml")));
         std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
         if (!window) {
             qWarning() << component.errors();
@@ -104,9 +104,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QVariant>("tags");
         QTest::addColumn<QStringList>("shown");
-        const QStringList five{"a", "b", "c", "d", "e"};
-        QTest::newRow("five") << QVariant(five) << QStringList{"a", "b", "c"};
-        QTest::newRow("two") << QVariant(QStringList{"a", "b"}) << QStringList{"a", "b"};
+        const QStringList five { "a", "b", "c", "d", "e" };
+        QTest::newRow("five") << QVariant(five) << QStringList { "a", "b", "c" };
+        QTest::newRow("two") << QVariant(QStringList { "a", "b" }) << QStringList { "a", "b" };
         QTest::newRow("empty") << QVariant(QStringList()) << QStringList();
         QTest::newRow("missing") << QVariant() << QStringList();
     }
@@ -161,9 +161,9 @@ private Q_SLOTS:
 
     void detailArgsCarryOnlyWhatIsGiven()
     {
-        QCOMPARE(CardRules::detailArgs(QVariant(1)), (QVariantMap{{"isToplam", 1}}));
+        QCOMPARE(CardRules::detailArgs(QVariant(1)), (QVariantMap { { "isToplam", 1 } }));
         QCOMPARE(CardRules::detailArgs(QVariant(0), QVariant(3), QVariant(95)),
-                 (QVariantMap{{"isToplam", 0}, {"setIndex", 3}, {"curSec", 95}}));
+            (QVariantMap { { "isToplam", 0 }, { "setIndex", 3 }, { "curSec", 95 } }));
         QCOMPARE(CardRules::detailArgs(QVariant(), QVariant::fromValue(nullptr), QVariant()), QVariantMap());
     }
 
@@ -199,7 +199,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("picture");
         QTest::newRow("image, one character") << QStringLiteral("3") << false << QStringLiteral("") << true;
         QTest::newRow("image, two characters") << QStringLiteral("12") << false << QStringLiteral("") << false;
-        QTest::newRow("text of a known key") << QStringLiteral("3") << true << QStringLiteral("16 ياشتىن يۇقىرى") << false;
+        QTest::newRow("text of a known key")
+            << QStringLiteral("3") << true << QStringLiteral("16 ياشتىن يۇقىرى") << false;
         QTest::newRow("text of a longer key") << QStringLiteral("12") << true << QStringLiteral("12+") << false;
         QTest::newRow("text of an unknown key") << QStringLiteral("7") << true << QStringLiteral("") << false;
     }
@@ -210,8 +211,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, picture);
         useConfig(false);
-        auto window = show("MovieRationItem { ratingKey: \"" + key.toUtf8() + "\"; textMode: "
-                           + (textMode ? "true" : "false") + " }");
+        auto window = show(
+            "MovieRationItem { ratingKey: \"" + key.toUtf8() + "\"; textMode: " + (textMode ? "true" : "false") + " }");
         QVERIFY(window);
         QQuickItem *badge = part(window.get());
         QCOMPARE(findItem(badge, "ratingText")->property("text").toString(), text);
@@ -249,7 +250,8 @@ private Q_SLOTS:
         if (v.isValid())
             useConfig(v);
         auto window = show("MovieFixtItem { width: 163; height: 280; movieId: 3; vPos: \"p.jpg\"; labels: \"hot\";"
-                           " name: \"ئات\"; " + progress + " }");
+                           " name: \"ئات\"; "
+            + progress + " }");
         QVERIFY(window);
         QQuickItem *card = part(window.get());
         QCOMPARE(findItem(card, "fixtLabel")->isVisible(), label);
@@ -268,8 +270,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("route");
         QTest::newRow("with a saved position") << QByteArray("isToplam: 0; setIndex: 3; curSec: 95")
                                                << QStringLiteral("/movieDetail?id=7&isToplam=0&setIndex=3&curSec=95");
-        QTest::newRow("a collection, nothing saved") << QByteArray("isToplam: 1")
-                                                     << QStringLiteral("/movieDetail?id=7&isToplam=1");
+        QTest::newRow("a collection, nothing saved")
+            << QByteArray("isToplam: 1") << QStringLiteral("/movieDetail?id=7&isToplam=1");
     }
     void fixtCardOpensTheTitleWithWhatItWasGiven()
     {
@@ -315,7 +317,8 @@ private Q_SLOTS:
 
     void continerCardsAskForThePosterWidth()
     {
-        auto window = show("MovieItemsContiner { width: 1070; items: [{id: 4, v_pos: \"p\", name: \"a\", score: \"7\"}] }");
+        auto window
+            = show("MovieItemsContiner { width: 1070; items: [{id: 4, v_pos: \"p\", name: \"a\", score: \"7\"}] }");
         QVERIFY(window);
         QQuickItem *line = part(window.get());
         QCOMPARE(line->height(), 330.0);
@@ -388,7 +391,8 @@ private Q_SLOTS:
         QFETCH(QByteArray, action);
         QFETCH(int, runs);
         auto window = show("DiyDevider { property int runs: 0; width: 1070; title: \"قىسىم\"; showAll: true;"
-                           " allAction: " + action + "; LayoutMirroring.enabled: true; LayoutMirroring.childrenInherit: true }");
+                           " allAction: "
+            + action + "; LayoutMirroring.enabled: true; LayoutMirroring.childrenInherit: true }");
         QVERIFY(window);
         QQuickItem *header = part(window.get());
         QCOMPARE(header->height(), 70.0);
@@ -416,11 +420,11 @@ private Q_SLOTS:
         QVERIFY(back->mapToScene(QPointF()).x() > forward->mapToScene(QPointF()).x());
         const qreal start = row->property("contentX").toReal();
         QTest::mouseClick(window.get(), Qt::LeftButton, {},
-                          back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
+            back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
         QTest::qWait(300);
         QCOMPARE(row->property("contentX").toReal(), start);
         QTest::mouseClick(window.get(), Qt::LeftButton, {},
-                          forward->mapToScene(QPointF(forward->width() / 2, forward->height() / 2)).toPoint());
+            forward->mapToScene(QPointF(forward->width() / 2, forward->height() / 2)).toPoint());
         QTRY_COMPARE(row->property("contentX").toReal(), start - 200);
     }
 
@@ -431,8 +435,8 @@ private Q_SLOTS:
         QVERIFY(window);
         QQuickItem *view = part(window.get());
         QCOMPARE(view->property("contentX").toReal(), 0.0);
-        QWheelEvent wheel(QPointF(200, 50), QPointF(200, 50), QPoint(), QPoint(0, -120), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(200, 50), QPointF(200, 50), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(window.get(), &wheel);
         QVERIFY(view->property("contentX").toReal() > 0);
         QCOMPARE(view->property("contentY").toReal(), 0.0);
@@ -451,7 +455,7 @@ private Q_SLOTS:
         QVERIFY(back->mapToScene(QPointF()).x() < title->mapToScene(QPointF()).x());
         QSignalSpy popped(AppRoter::router(), &AppRoter::popped);
         QTest::mouseClick(window.get(), Qt::LeftButton, {},
-                          back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
+            back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
         QCOMPARE(popped.count(), 1);
     }
 

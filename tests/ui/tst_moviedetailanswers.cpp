@@ -62,11 +62,11 @@ private Q_SLOTS:
         QTest::newRow("episode list holding a number")
             << QStringLiteral("/movieDetail?id=5") << detailPath
             << ScriptedAnswer::json(R"({"code":1,"data":{"id":5,"name":"x","set_list":[3]}})");
-        QTest::newRow("title request fails") << QStringLiteral("/movieDetail?id=5") << detailPath
-                                             << ScriptedAnswer::json("{}", 500);
+        QTest::newRow("title request fails")
+            << QStringLiteral("/movieDetail?id=5") << detailPath << ScriptedAnswer::json("{}", 500);
         // Nothing else would ever end the loading animation of a collection.
-        QTest::newRow("collection request fails") << QStringLiteral("/movieDetail?id=600&isToplam=1") << collectionPath
-                                                  << ScriptedAnswer::json("{}", 500);
+        QTest::newRow("collection request fails")
+            << QStringLiteral("/movieDetail?id=600&isToplam=1") << collectionPath << ScriptedAnswer::json("{}", 500);
     }
     void unusableAnswerShowsNotFound()
     {
@@ -84,11 +84,13 @@ private Q_SLOTS:
 
     void favouriteAnswerGoesToTheRecordItWasSentFor()
     {
-        m_server.script(detailPath, ScriptedAnswer::json(
-                                        R"({"code":1,"data":{"id":5,"type":2,"name":"a","is_collect":false,
+        m_server.script(detailPath,
+            ScriptedAnswer::json(
+                R"({"code":1,"data":{"id":5,"type":2,"name":"a","is_collect":false,
                                             "related":[{"id":600,"name":"c","is_toplam":1}]}})"));
-        m_server.script(collectionPath, ScriptedAnswer::json(
-                                            R"({"code":1,"data":{"info":{"id":600,"name":"c","is_collect":false},
+        m_server.script(collectionPath,
+            ScriptedAnswer::json(
+                R"({"code":1,"data":{"info":{"id":600,"name":"c","is_collect":false},
                                                 "child":[]}})"));
         m_server.script(favouritePath, ScriptedAnswer::json(R"({"code":1,"data":{"is_collect":true}})"));
         UserModel user;
@@ -123,8 +125,8 @@ private Q_SLOTS:
     void refusedFavouriteChangesNothing()
     {
         QFETCH(ScriptedAnswer, answer);
-        m_server.script(detailPath,
-                        ScriptedAnswer::json(R"({"code":1,"data":{"id":5,"type":2,"name":"a","is_collect":false}})"));
+        m_server.script(
+            detailPath, ScriptedAnswer::json(R"({"code":1,"data":{"id":5,"type":2,"name":"a","is_collect":false}})"));
         m_server.script(favouritePath, answer);
         UserModel user;
         user.id = 7;

@@ -102,15 +102,15 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<qint64>>("curSet");
         QTest::addColumn<QString>("expected");
         const QString weekly = QStringLiteral("ھەر جۈمە كۈنى يېڭى قىسىم");
-        QTest::newRow("caption wins") << std::optional(weekly) << std::optional<qint64>(24)
-                                      << std::optional<qint64>(12) << weekly;
+        QTest::newRow("caption wins") << std::optional(weekly) << std::optional<qint64>(24) << std::optional<qint64>(12)
+                                      << weekly;
         QTest::newRow("all uploaded") << std::optional(QString()) << std::optional<qint64>(10)
                                       << std::optional<qint64>(10) << QStringLiteral(" 10 قىسىم تامام");
         QTest::newRow("half uploaded") << std::optional<QString>() << std::optional<qint64>(24)
                                        << std::optional<qint64>(12)
                                        << QStringLiteral(" جەمئىي 24 قىسىم، 12 قىسىم يوللاندى ");
-        QTest::newRow("no counts") << std::optional<QString>() << std::optional<qint64>()
-                                   << std::optional<qint64>() << QStringLiteral(" 0 قىسىم تامام");
+        QTest::newRow("no counts") << std::optional<QString>() << std::optional<qint64>() << std::optional<qint64>()
+                                   << QStringLiteral(" 0 قىسىم تامام");
         QTest::newRow("only the total") << std::optional<QString>() << std::optional<qint64>(8)
                                         << std::optional<qint64>()
                                         << QStringLiteral(" جەمئىي 8 قىسىم، 0 قىسىم يوللاندى ");
@@ -158,12 +158,16 @@ private Q_SLOTS:
         QCOMPARE(model->name(), QStringLiteral("يىپەك يولىدىكى كارۋان"));
         QVERIFY(model->showEpisodes());
         QCOMPARE(model->episodes().size(), 10);
-        QCOMPARE(model->episodes().first().toMap().value(QStringLiteral("label")).toString(),
-                 QStringLiteral("1-قىسىم"));
+        QCOMPARE(
+            model->episodes().first().toMap().value(QStringLiteral("label")).toString(), QStringLiteral("1-قىسىم"));
         QCOMPARE(model->episodeSummary(), QStringLiteral(" 10 قىسىم تامام"));
         QCOMPARE(model->actors().size(), 4);
-        QVERIFY(model->actors().first().toMap().value(QStringLiteral("icon")).toString().endsWith(
-            QStringLiteral("?w=200")));
+        QVERIFY(model->actors()
+                    .first()
+                    .toMap()
+                    .value(QStringLiteral("icon"))
+                    .toString()
+                    .endsWith(QStringLiteral("?w=200")));
         QVERIFY(!model->related().isEmpty());
         QVERIFY(!model->collectionBanner().isEmpty());
         QCOMPARE(model->ratingKey(), QStringLiteral("2"));
@@ -219,7 +223,7 @@ private Q_SLOTS:
         auto model = loaded(QStringLiteral("/movieDetail?id=1"));
         QVERIFY(model);
         const QString name = model->name();
-        model->openEntry({{QStringLiteral("id"), 9999}});
+        model->openEntry({ { QStringLiteral("id"), 9999 } });
         QCOMPARE(model->id(), qint64(9999));
         QTRY_COMPARE_WITH_TIMEOUT(model->pendingRequests(), 0, 20000);
         QVERIFY(model->code() != 1);
@@ -254,7 +258,7 @@ private Q_SLOTS:
         auto model = loaded(QStringLiteral("/movieDetail?id=1"));
         QVERIFY(model);
         QSignalSpy pending(model.get(), &MovieDetailPageModel::pendingRequestsChanged);
-        model->openEntry({{QStringLiteral("id"), seriesId}, {QStringLiteral("is_toplam"), 0}});
+        model->openEntry({ { QStringLiteral("id"), seriesId }, { QStringLiteral("is_toplam"), 0 } });
         QCOMPARE(pending.count(), 0);
         QCOMPARE(model->pendingRequests(), 0);
     }
@@ -282,8 +286,8 @@ private Q_SLOTS:
     {
         auto model = loaded(QStringLiteral("/movieDetail?id=501&isToplam=1"));
         QVERIFY(model);
-        const QVariantMap member =
-            model->groups().at(1).toMap().value(QStringLiteral("items")).toList().first().toMap();
+        const QVariantMap member
+            = model->groups().at(1).toMap().value(QStringLiteral("items")).toList().first().toMap();
         model->openEntry(member);
         QCOMPARE(model->isToplam(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(model->pendingRequests(), 0, 20000);
@@ -297,8 +301,8 @@ private Q_SLOTS:
         auto model = loaded(QStringLiteral("/movieDetail?id=1"));
         QVERIFY(model);
         QSignalSpy top(model.get(), &MovieDetailPageModel::scrollToTop);
-        model->openEntry({{QStringLiteral("id"), 2}});
-        model->openEntry({{QStringLiteral("id"), 3}});
+        model->openEntry({ { QStringLiteral("id"), 2 } });
+        model->openEntry({ { QStringLiteral("id"), 3 } });
         QCOMPARE(model->pendingRequests(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(model->pendingRequests(), 0, 20000);
         QCOMPARE(top.count(), 2);
@@ -314,15 +318,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("route");
         QTest::addColumn<qint64>("chip"); // 0: the play button
         QTest::addColumn<QString>("played");
-        QTest::newRow("play the asked episode") << QStringLiteral("/movieDetail?id=1&setIndex=4&curSec=120") << qint64(0)
-                                                << QStringLiteral("/player?id=1&curKisimIndex=4&curSec=120");
+        QTest::newRow("play the asked episode")
+            << QStringLiteral("/movieDetail?id=1&setIndex=4&curSec=120") << qint64(0)
+            << QStringLiteral("/player?id=1&curKisimIndex=4&curSec=120");
         QTest::newRow("another chip starts at 0") << QStringLiteral("/movieDetail?id=1&setIndex=4&curSec=120")
                                                   << qint64(5) << QStringLiteral("/player?id=1&curKisimIndex=5");
-        QTest::newRow("the asked chip resumes") << QStringLiteral("/movieDetail?id=1&setIndex=4&curSec=120")
-                                                << qint64(4)
-                                                << QStringLiteral("/player?id=1&curKisimIndex=4&curSec=120");
-        QTest::newRow("no episode asked") << QStringLiteral("/movieDetail?id=1") << qint64(0)
-                                          << QStringLiteral("/player?id=1&curKisimIndex=1");
+        QTest::newRow("the asked chip resumes")
+            << QStringLiteral("/movieDetail?id=1&setIndex=4&curSec=120") << qint64(4)
+            << QStringLiteral("/player?id=1&curKisimIndex=4&curSec=120");
+        QTest::newRow("no episode asked")
+            << QStringLiteral("/movieDetail?id=1") << qint64(0) << QStringLiteral("/player?id=1&curKisimIndex=1");
     }
     void resumeRule()
     {

@@ -22,6 +22,9 @@ Dialog {
         radius: 10
         color: "#1C1C1E"
     }
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.5)
+    }
 
     contentItem: Item {
         LayoutMirroring.enabled: true
