@@ -85,7 +85,12 @@ void registerStaticFiles(DevService &service)
             if (!ok || width <= 0)
                 return DevReply::error(400, QStringLiteral("w must be a positive number"));
         }
-        return pictures->serve(path, width);
+        DevReply reply = pictures->serve(path, width);
+        // A picture never changes under its address, as on a real content server: clients may
+        // keep it a day without asking again.
+        if (reply.status == 200)
+            reply.headers.append({QByteArrayLiteral("Cache-Control"), QByteArrayLiteral("public, max-age=86400")});
+        return reply;
     });
 }
 
