@@ -24,6 +24,15 @@ Item {
 
     Component.onCompleted: feed.refresh()
 
+    Connections {
+        target: ImageActivity
+        enabled: !list.firstScreenShown
+        function onPendingChanged() {
+            if (feed.loaded && ImageActivity.pending === 0)
+                list.firstScreenShown = true
+        }
+    }
+
     ListView {
         id: list
         objectName: "feedList"
@@ -31,7 +40,10 @@ Item {
         clip: true
         model: feed.rows
         boundsBehavior: Flickable.DragAndOvershootBounds
-        cacheBuffer: 600
+        // Rows below the first screen are built only once that screen is up with its pictures,
+        // so they do not hold up the first look; then some are kept ready for scrolling.
+        property bool firstScreenShown: false
+        cacheBuffer: firstScreenShown ? 600 : 0
 
         // How far the list is pulled past its top and its end.
         readonly property real pullDown: Math.max(0, originY - contentY)
