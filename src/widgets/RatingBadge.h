@@ -19,7 +19,7 @@ public:
     }
 
     // The configured picture of a key of one character; longer keys have no picture.
-    // An empty key draws nothing either, so no request goes out for it.
+    // An empty key or one without a configured picture draws nothing, and sends nothing.
     Q_INVOKABLE static QString imageSource(const QString &key);
 };
 

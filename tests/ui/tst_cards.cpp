@@ -124,6 +124,7 @@ private Q_SLOTS:
         QTest::newRow("one character") << QStringLiteral("3") << true;
         QTest::newRow("two characters") << QStringLiteral("12") << false;
         QTest::newRow("empty") << QStringLiteral("") << false;
+        QTest::newRow("one character, not configured") << QStringLiteral("7") << false;
     }
     void ratingPicture()
     {
