@@ -22,8 +22,7 @@ ApplicationWindow {
     readonly property bool homeReady: indexPage.feedLoaded
     // The page on top has its data (pages without a "loaded" flag count as ready).
     readonly property bool topReady: stack.depth <= 1 ? homeReady
-        : (stack.currentItem !== null && stack.currentItem.page !== null
-           && stack.currentItem.page.loaded !== false)
+        : (!!stack.currentItem && !!stack.currentItem.page && stack.currentItem.page.loaded !== false)
 
     Binding {
         target: ScreenScale
