@@ -26,16 +26,7 @@ using namespace tamrix;
 
 namespace {
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using tamrix::test::findItem;
 
 // A configuration with the seed's labels and ratings; V as given (absent when invalid).
 void useConfig(const QVariant &v)

@@ -29,16 +29,7 @@ using namespace tamrix;
 
 namespace {
 
-QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> out;
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == name)
-            out << child;
-        out << itemsNamed(child, name);
-    }
-    return out;
-}
+using tamrix::test::itemsNamed;
 
 QSet<QString> visibleTexts(QQuickItem *root, const QString &name)
 {

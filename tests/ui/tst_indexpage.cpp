@@ -52,16 +52,7 @@ tamrix::HomeTabChangeEvent filterEvent(const QString &key, const QString &value)
     return e;
 }
 
-QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> out;
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == name)
-            out << child;
-        out << itemsNamed(child, name);
-    }
-    return out;
-}
+using tamrix::test::itemsNamed;
 
 } // namespace
 

@@ -24,21 +24,7 @@ using namespace tamrix;
 
 namespace {
 
-void collect(QQuickItem *root, const QString &name, QList<QQuickItem *> &out)
-{
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == name)
-            out << child;
-        collect(child, name, out);
-    }
-}
-
-QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
-{
-    QList<QQuickItem *> out;
-    collect(root, name, out);
-    return out;
-}
+using tamrix::test::itemsNamed;
 
 QQuickItem *itemNamed(QQuickItem *root, const QString &name)
 {

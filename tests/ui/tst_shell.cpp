@@ -24,16 +24,7 @@ using tamrix::AppRoter;
 
 namespace {
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    for (QQuickItem *child : root->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using tamrix::test::findItem;
 
 bool hasAncestorOfType(QQuickItem *item, const char *typeName)
 {
