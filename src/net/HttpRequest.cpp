@@ -94,13 +94,19 @@ HttpRequest &HttpRequest::instance()
 
 void HttpRequest::configureTls(const QString &extraCaFile)
 {
-    m_ssl = QSslConfiguration::defaultConfiguration();
-    m_ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    m_ssl = trustedTls(extraCaFile);
+}
+
+QSslConfiguration HttpRequest::trustedTls(const QString &extraCaFile)
+{
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
     if (!extraCaFile.isEmpty()) {
-        QList<QSslCertificate> cas = m_ssl.caCertificates();
+        QList<QSslCertificate> cas = ssl.caCertificates();
         cas += QSslCertificate::fromPath(extraCaFile, QSsl::Pem);
-        m_ssl.setCaCertificates(cas);
+        ssl.setCaCertificates(cas);
     }
+    return ssl;
 }
 
 void HttpRequest::setTimeouts(int connectMs, int receiveMs)

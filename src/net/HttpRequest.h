@@ -49,6 +49,9 @@ public:
 
     // Trust the system store plus the profile's CA. Called again when the profile changes.
     void configureTls(const QString &extraCaFile);
+    // The TLS settings every client of the service uses: peers verified against the system
+    // store plus `extraCaFile` (none when empty).
+    [[nodiscard]] static QSslConfiguration trustedTls(const QString &extraCaFile);
     [[nodiscard]] const QSslConfiguration &sslConfiguration() const { return m_ssl; }
 
     // Connect and receive time-outs, 30 s each unless a test shortens them.

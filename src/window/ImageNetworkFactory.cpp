@@ -1,11 +1,11 @@
 #include "ImageNetworkFactory.h"
 
 #include "core/ServiceProfile.h"
+#include "net/HttpRequest.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QNetworkRequest>
-#include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QStandardPaths>
 
@@ -19,14 +19,8 @@ public:
     explicit ImageNetworkManager(QObject *parent) : QNetworkAccessManager(parent)
     {
         setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
-        m_ssl = QSslConfiguration::defaultConfiguration();
-        m_ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-        const QString extraCaFile = ServiceProfile::current().caFile;
-        if (!extraCaFile.isEmpty()) {
-            QList<QSslCertificate> cas = m_ssl.caCertificates();
-            cas += QSslCertificate::fromPath(extraCaFile, QSsl::Pem);
-            m_ssl.setCaCertificates(cas);
-        }
+        // The same trust as the API client: system store plus the profile's CA.
+        m_ssl = HttpRequest::trustedTls(ServiceProfile::current().caFile);
         auto *cache = new QNetworkDiskCache(this);
         cache->setCacheDirectory(ImageNetworkFactory::cacheDirectory());
         cache->setMaximumCacheSize(200LL * 1024 * 1024);
