@@ -44,6 +44,9 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("screenshot"),
                       QStringLiteral("Write the window to FILE (PNG) once the page has its data, then quit."),
                       QStringLiteral("FILE")});
+    parser.addOption({QStringLiteral("dialog"),
+                      QStringLiteral("Open a dialog over the start page (login, smsCaptcha, qrContent, …)."),
+                      QStringLiteral("KIND")});
     parser.process(app);
 
     if (const auto error = tamrix::AppStartup::loadProfile(parser.value(QStringLiteral("profile")))) {
@@ -70,6 +73,8 @@ int main(int argc, char *argv[])
         new tamrix::ScreenshotTaker(window, parser.value(QStringLiteral("screenshot")), window);
     if (parser.isSet(QStringLiteral("route")))
         tamrix::AppRoter::router()->push(parser.value(QStringLiteral("route")));
+    if (parser.isSet(QStringLiteral("dialog")))
+        tamrix::AppRoter::router()->openDialog(parser.value(QStringLiteral("dialog")));
 
     // Configuration and user refresh in parallel; the update check after the configuration.
     tamrix::AppConfigModel::instance().reload([](const QJsonObject &answer) {

@@ -35,7 +35,8 @@ struct DialogEntry
 {
     QString source;
     int maxWidth;
-    int maxHeight; // 0: no limit
+    int maxHeight;          // 0: no limit
+    bool dismissable = true; // false: only the view itself can end it
 };
 
 const QHash<QString, DialogEntry> &dialogTable()
@@ -44,6 +45,11 @@ const QHash<QString, DialogEntry> &dialogTable()
         {QStringLiteral("login"), {QStringLiteral("qrc:/Tamrix/Ui/widgets/dialog/LoginContiner.qml"), 368, 756}},
         {QStringLiteral("userCenter"), {QStringLiteral("qrc:/Tamrix/Ui/widgets/dialog/UserContiner.qml"), 368, 756}},
         {QStringLiteral("update"), {QStringLiteral("qrc:/Tamrix/Ui/widgets/dialog/UpdateContiner.qml"), 800, 0}},
+        {QStringLiteral("smsCaptcha"), {QStringLiteral("qrc:/Tamrix/Ui/widgets/dialog/SmsCaptchaContiner.qml"), 0, 0}},
+        {QStringLiteral("qrContent"), {QStringLiteral("qrc:/Tamrix/Ui/widgets/dialog/QrContiner.qml"), 368, 756}},
+        // A blocked user has nothing to go back to: the notice's own button quits.
+        {QStringLiteral("blackNotice"),
+         {QStringLiteral("qrc:/Tamrix/Ui/widgets/dialog/BlackNoticeContiner.qml"), 700, 560, false}},
     };
     return dialogs;
 }
@@ -188,7 +194,22 @@ QFuture<std::optional<QString>> AppRoter::showUpdate()
     return showDialog(QStringLiteral("update"));
 }
 
-QFuture<std::optional<QString>> AppRoter::showDialog(const QString &kind)
+QFuture<std::optional<QString>> AppRoter::showSmsCaptcha()
+{
+    return showDialog(QStringLiteral("smsCaptcha"));
+}
+
+QFuture<std::optional<QString>> AppRoter::showQrContent()
+{
+    return showDialog(QStringLiteral("qrContent"));
+}
+
+QFuture<std::optional<QString>> AppRoter::showBlackNotice(const QJsonObject &data)
+{
+    return showDialog(QStringLiteral("blackNotice"), {{QStringLiteral("data"), data.toVariantMap()}});
+}
+
+QFuture<std::optional<QString>> AppRoter::showDialog(const QString &kind, const QVariantMap &args)
 {
     auto promise = std::make_shared<QPromise<std::optional<QString>>>();
     QFuture<std::optional<QString>> future = promise->future();
@@ -202,6 +223,8 @@ QFuture<std::optional<QString>> AppRoter::showDialog(const QString &kind)
     }
     const int id = m_nextDialog++;
     m_dialogs.insert(id, promise);
+    if (!args.isEmpty())
+        m_dialogArgs.insert(id, args);
     Q_EMIT dialogRequested(id, kind);
     return future;
 }
@@ -234,7 +257,13 @@ QVariantMap AppRoter::dialogSpec(const QString &kind) const
         return {};
     return {{QStringLiteral("source"), m_dialogSources.value(kind, it->source)},
             {QStringLiteral("maxWidth"), it->maxWidth},
-            {QStringLiteral("maxHeight"), it->maxHeight}};
+            {QStringLiteral("maxHeight"), it->maxHeight},
+            {QStringLiteral("dismissable"), it->dismissable}};
+}
+
+QVariantMap AppRoter::dialogArgs(int requestId) const
+{
+    return m_dialogArgs.value(requestId);
 }
 
 void AppRoter::setDialogSourceForTests(const QString &kind, const QString &source)
@@ -246,6 +275,7 @@ void AppRoter::setDialogSourceForTests(const QString &kind, const QString &sourc
 void AppRoter::finishDialog(int requestId, const QVariant &result)
 {
     const auto promise = m_dialogs.take(requestId);
+    m_dialogArgs.remove(requestId);
     if (!promise)
         return;
     std::optional<QString> text;
@@ -262,6 +292,7 @@ void AppRoter::reset()
         promise->finish();
     }
     m_dialogs.clear();
+    m_dialogArgs.clear();
     m_builtDialogs.clear();
     m_dialogSources.clear();
     m_stack = {RouteLogic::initialRoute(QStringLiteral("/"))};

@@ -2,6 +2,7 @@
 
 #include <QFuture>
 #include <QHash>
+#include <QJsonObject>
 #include <QObject>
 #include <QPromise>
 #include <QQmlEngine>
@@ -61,17 +62,29 @@ public:
     QFuture<std::optional<QString>> showLogin();
     QFuture<std::optional<QString>> showUserCenter();
     QFuture<std::optional<QString>> showUpdate();
+    QFuture<std::optional<QString>> showSmsCaptcha();
+    // The customer-service picture.
+    QFuture<std::optional<QString>> showQrContent();
+    // The blocked-account notice with the server's {"title","reason","btn_text","icon"}.
+    QFuture<std::optional<QString>> showBlackNotice(const QJsonObject &data);
     Q_INVOKABLE void openLogin() { (void)showLogin(); }
+    Q_INVOKABLE void openSmsCaptcha() { (void)showSmsCaptcha(); }
+    Q_INVOKABLE void openQrContent() { (void)showQrContent(); }
+    // Any dialog of the table by kind, without arguments (the client's --dialog option).
+    Q_INVOKABLE void openDialog(const QString &kind) { (void)showDialog(kind); }
     Q_INVOKABLE void openUserCenter() { (void)showUserCenter(); }
     Q_INVOKABLE void openUpdate() { (void)showUpdate(); }
 
-    // The dialog host registers the dialogs it can show ("login", "userCenter", "update").
+    // The dialog host registers the dialogs it can show ("login", "userCenter", "update",
+    // "smsCaptcha", "qrContent", "blackNotice").
     Q_INVOKABLE void setDialogBuilt(const QString &kind, bool built);
     // Registers every dialog whose view is in the resources; returns the kinds registered.
     Q_INVOKABLE QStringList registerBuiltDialogs();
-    // What the host opens for a dialog kind: {source, maxWidth, maxHeight}; a limit of 0
-    // means none. Empty for an unknown kind.
+    // What the host opens for a dialog kind: {source, maxWidth, maxHeight, dismissable}; a
+    // limit of 0 means none. Empty for an unknown kind.
     Q_INVOKABLE QVariantMap dialogSpec(const QString &kind) const;
+    // What the view of an open dialog is given as `dialogArgs` (empty when nothing).
+    Q_INVOKABLE QVariantMap dialogArgs(int requestId) const;
     // Points a dialog kind at another view (tests); reset() forgets it.
     void setDialogSourceForTests(const QString &kind, const QString &source);
     // The host reports how a dialog ended; an undefined or null result means dismissed.
@@ -91,12 +104,13 @@ Q_SIGNALS:
 
 private:
     explicit AppRoter(QObject *parent = nullptr);
-    QFuture<std::optional<QString>> showDialog(const QString &kind);
+    QFuture<std::optional<QString>> showDialog(const QString &kind, const QVariantMap &args = {});
 
     QStringList m_stack;
     QSet<QString> m_builtDialogs;
     QHash<QString, QString> m_dialogSources;
     QHash<int, std::shared_ptr<QPromise<std::optional<QString>>>> m_dialogs;
+    QHash<int, QVariantMap> m_dialogArgs;
     int m_nextDialog = 1;
 };
 

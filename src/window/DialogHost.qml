@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Tamrix.Ui
 
 // Opens the dialogs the router asks for, one modal popup each. A dialog view ends itself
-// with `signal finished(var result)`; closing it otherwise reads as dismissed (null).
+// with `signal finished(var result)`; closing it otherwise reads as dismissed (null). A view
+// that declares `property var dialogArgs` gets what the router was given for it.
 Item {
     id: root
 
@@ -13,11 +14,13 @@ Item {
             id: popup
             property int requestId
             property var spec
+            property var args: ({})
             property bool ended: false
             modal: true
             focus: true
             padding: 0
-            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+            closePolicy: spec.dismissable === false ? Popup.NoAutoClose
+                                                    : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
             anchors.centerIn: Overlay.overlay
             readonly property real maxW: spec.maxWidth > 0 ? spec.maxWidth : root.width
             readonly property real maxH: spec.maxHeight > 0 ? Math.min(spec.maxHeight, root.height) : root.height
@@ -28,7 +31,12 @@ Item {
 
             contentItem: Loader {
                 id: content
-                source: popup.spec.source
+                Component.onCompleted: {
+                    if (Object.keys(popup.args).length > 0)
+                        setSource(popup.spec.source, { dialogArgs: popup.args })
+                    else
+                        setSource(popup.spec.source)
+                }
             }
             Connections {
                 target: content.item
@@ -57,7 +65,8 @@ Item {
                 AppRoter.finishDialog(requestId, null)
                 return
             }
-            const popup = dialogPopup.createObject(root, { requestId: requestId, spec: spec })
+            const popup = dialogPopup.createObject(root, { requestId: requestId, spec: spec,
+                                                           args: AppRoter.dialogArgs(requestId) })
             popup.open()
         }
     }

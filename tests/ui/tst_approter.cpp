@@ -155,18 +155,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("maxWidth");
         QTest::addColumn<int>("maxHeight");
-        QTest::newRow("login") << "login" << 368 << 756;
-        QTest::newRow("user centre") << "userCenter" << 368 << 756;
-        QTest::newRow("update: no height limit") << "update" << 800 << 0;
+        QTest::addColumn<bool>("dismissable");
+        QTest::newRow("login") << "login" << 368 << 756 << true;
+        QTest::newRow("user centre") << "userCenter" << 368 << 756 << true;
+        QTest::newRow("update: no height limit") << "update" << 800 << 0 << true;
+        QTest::newRow("captcha: its own size") << "smsCaptcha" << 0 << 0 << true;
+        QTest::newRow("customer service") << "qrContent" << 368 << 756 << true;
+        QTest::newRow("blocked notice: only its button ends it") << "blackNotice" << 700 << 560 << false;
     }
     void dialogSizeLimits()
     {
         QFETCH(QString, kind);
         QFETCH(int, maxWidth);
         QFETCH(int, maxHeight);
+        QFETCH(bool, dismissable);
         const QVariantMap spec = AppRoter::router()->dialogSpec(kind);
         QCOMPARE(spec.value("maxWidth").toInt(), maxWidth);
         QCOMPARE(spec.value("maxHeight").toInt(), maxHeight);
+        QCOMPARE(spec.value("dismissable").toBool(), dismissable);
         QVERIFY(spec.value("source").toString().startsWith("qrc:/Tamrix/Ui/widgets/dialog/"));
         QVERIFY(AppRoter::router()->dialogSpec(QStringLiteral("nothing")).isEmpty());
     }

@@ -207,6 +207,33 @@ private Q_SLOTS:
         QCOMPARE(r->openDialogCount(), 0);
     }
 
+    // The blocked notice gets the server's data and stays whatever the user presses.
+    void blockedNoticeHasItsDataAndCannotBeDismissed()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("Notice.qml")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("import QtQuick\nRectangle { objectName: \"probeNotice\"; implicitWidth: 300; implicitHeight: 200\n"
+                   "property var dialogArgs; property string title: dialogArgs.data.title\n"
+                   "signal finished(var result) }\n");
+        file.close();
+        AppRoter *r = AppRoter::router();
+        r->setDialogSourceForTests(QStringLiteral("blackNotice"), QUrl::fromLocalFile(file.fileName()).toString());
+
+        QFuture<std::optional<QString>> f = r->showBlackNotice({{QStringLiteral("title"), QStringLiteral("چەكلەندى")}});
+        QQuickItem *probe = nullptr;
+        QTRY_VERIFY((probe = findItem(m_window->contentItem(), QStringLiteral("probeNotice"))));
+        QCOMPARE(probe->property("title").toString(), QStringLiteral("چەكلەندى"));
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(5, 700));
+        QTest::qWait(50);
+        QVERIFY(!f.isFinished());
+        QVERIFY(findItem(m_window->contentItem(), QStringLiteral("probeNotice")));
+        QMetaObject::invokeMethod(probe, "finished", Q_ARG(QVariant, QVariant()));
+        QTRY_VERIFY(f.isFinished());
+        QCOMPARE(r->openDialogCount(), 0);
+    }
+
     void toastShowsAndGoes()
     {
         tamrix::Toast::instance()->show(QStringLiteral("ساقلاندى"), 0.8);
