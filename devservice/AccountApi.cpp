@@ -179,13 +179,26 @@ void registerQr(DevService &service)
     });
 
     // Test hook: the phone of `mobile` scans the ticket (and confirms it, or declines with
-    // "decline": true). An unknown number gets an account, as a first scan would.
+    // "decline": true). An unknown number gets an account, as a first scan would. Without
+    // "uniq_id" it scans the newest waiting ticket (the one a client window shows).
     service.apiRoute(QStringLiteral("/dev/qr/scan"), [&service, &users](const DevRequest &request) {
         ApiFields fields(request, ApiFields::Source::Body);
-        const QString uniqId = fields.text(QStringLiteral("uniq_id"));
+        QString uniqId = fields.optionalText(QStringLiteral("uniq_id")).value_or(QString());
         const QString mobile = fields.text(QStringLiteral("mobile"));
         if (!fields.ok())
             return ApiAnswer::badRequest(fields.error());
+        if (uniqId.isEmpty()) {
+            QSqlQuery newest(service.db());
+            newest.prepare(QStringLiteral("SELECT uniq_id FROM qr_tickets WHERE status = ? AND expires > ?"
+                                          " ORDER BY created DESC, rowid DESC LIMIT 1"));
+            newest.addBindValue(int(QrWaiting));
+            newest.addBindValue(service.nowSeconds());
+            if (!newest.exec())
+                return ApiAnswer::fail(0, sqlProblem(newest));
+            if (!newest.next())
+                return ApiAnswer::fail(0, QStringLiteral("no waiting ticket"));
+            uniqId = newest.value(0).toString();
+        }
         const bool decline = fields.body().value(QLatin1String("decline")).toBool(false);
         if (!DevUserData::isMobile(mobile))
             return ApiAnswer::fail(0, msgBadMobile);

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void qrTicket_data();
     void qrTicket();
     void qrPictureIsServedUntilTheTicketExpires();
+    void qrScanWithoutTicketTakesTheNewest();
     void passwordSignIn_data();
     void passwordSignIn();
     void passwordNeverReachesTheConsole();
@@ -122,6 +123,20 @@ void TestAccount::qrTicket()
     } else if (code == -7) {
         verifyBlockedNotice(answer);
     }
+}
+
+// What a person at a client window does: scan the code on screen, whose id they do not see.
+void TestAccount::qrScanWithoutTicketTakesTheNewest()
+{
+    const QString older = dataOf(answerOf(UserServer::getQrcode())).value(QLatin1String("id")).toString();
+    const QString newer = dataOf(answerOf(UserServer::getQrcode())).value(QLatin1String("id")).toString();
+    QVERIFY(!older.isEmpty() && !newer.isEmpty());
+    const QJsonObject scan{{QStringLiteral("mobile"), QStringLiteral("13800000001")}};
+    const QJsonObject scanned = m_env.service.call(QStringLiteral("/dev/qr/scan"), scan);
+    QCOMPARE(codeOf(scanned), 1);
+    QCOMPARE(dataOf(scanned).value(QLatin1String("uniq_id")).toString(), newer);
+    QCOMPARE(codeOf(answerOf(UserServer::checkLogin(newer))), 1);
+    QCOMPARE(codeOf(answerOf(UserServer::checkLogin(older))), 2);
 }
 
 void TestAccount::qrPictureIsServedUntilTheTicketExpires()
