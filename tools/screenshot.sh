@@ -1,24 +1,27 @@
 #!/usr/bin/env bash
 # Renders one screen of the client to a PNG under Xvfb:
-#   tools/screenshot.sh [--route ROUTE] [--size WxH] OUT.png
+#   tools/screenshot.sh [--route ROUTE] [--dialog KIND] [--size WxH] OUT.png
 # Starts the local reference service when it is not running (and stops it again), runs the
-# client on ROUTE (the home feed when none), waits until the page has its data and its
-# pictures, and lets the client grab its own window.
+# client on ROUTE (the home feed when none) with the dialog KIND open over it (login,
+# smsCaptcha, qrContent), waits until the page has its data and its pictures, and lets the
+# client grab its own window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${BUILD_DIR:-build}
 route=""
+dialog=""
 size=1070x720
 out=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --route) route=$2; shift 2 ;;
+    --dialog) dialog=$2; shift 2 ;;
     --size) size=$2; shift 2 ;;
-    -h|--help) sed -n 2,6p "$0"; exit 0 ;;
+    -h|--help) sed -n 2,7p "$0"; exit 0 ;;
     *) out=$1; shift ;;
   esac
 done
-[ -n "$out" ] || { echo "usage: tools/screenshot.sh [--route ROUTE] [--size WxH] OUT.png" >&2; exit 2; }
+[ -n "$out" ] || { echo "usage: tools/screenshot.sh [--route ROUTE] [--dialog KIND] [--size WxH] OUT.png" >&2; exit 2; }
 case "$out" in /*) ;; *) out="$PWD/$out" ;; esac
 
 service_bin="$build_dir/devservice/tamrix-devservice"
@@ -42,6 +45,7 @@ fi
 
 args=(--profile "$data_dir/profile.json" --screenshot "$out")
 [ -n "$route" ] && args+=(--route "$route")
+[ -n "$dialog" ] && args+=(--dialog "$dialog")
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 client_log=$(mktemp /tmp/tamrix-screenshot.XXXXXX.log)
 if ! xvfb-run -a -s "-screen 0 ${size}x24" timeout 60 "$build_dir/tamrix" "${args[@]}" >"$client_log" 2>&1; then
