@@ -12,6 +12,8 @@ private Q_SLOTS:
     void vectors_data();
     void vectors();
     void roundTrip();
+    void shortTextsFillOneBlock_data();
+    void shortTextsFillOneBlock();
     void errors_data();
     void errors();
 };
@@ -53,6 +55,27 @@ void TestEncrypt::roundTrip()
         QCOMPARE(QByteArray::fromBase64(cipher.toLatin1()).size(), (plain.size() / 16 + 1) * 16);
         QCOMPARE(EncryptUtil::aesDecode(cipher, key), plain);
     }
+}
+
+void TestEncrypt::shortTextsFillOneBlock_data()
+{
+    QTest::addColumn<QString>("plain");
+    for (int n = 0; n <= 15; ++n)
+        QTest::addRow("%d ASCII bytes", n) << QString(n, u'x');
+    // Counted in UTF-8 bytes, not characters.
+    QTest::newRow("7 Uyghur letters, 14 bytes") << QStringLiteral("\u062F\u06D5\u0644\u0649\u0644\u0644\u06D5");
+    QTest::newRow("5 Chinese characters, 15 bytes") << QStringLiteral("\u9A8C\u8BC1\u6210\u529F\u4E86");
+}
+
+void TestEncrypt::shortTextsFillOneBlock()
+{
+    QFETCH(QString, plain);
+    QVERIFY(plain.toUtf8().size() <= 15);
+    const QString key = QStringLiteral("0123456789abcdef");
+    const QString cipher = EncryptUtil::aesEncode(plain, key);
+    QCOMPARE(cipher.size(), 24);
+    QVERIFY(cipher.endsWith(QLatin1String("==")));
+    QCOMPARE(EncryptUtil::aesDecode(cipher, key), plain);
 }
 
 void TestEncrypt::errors_data()
