@@ -47,9 +47,8 @@ class SignInWitness : public QObject
 public:
     SignInWitness()
     {
-        EventBus::instance().on<UserModelChangeEvent>(this, [this](const UserModelChangeEvent &event) {
-            users << event.user;
-        });
+        EventBus::instance().on<UserModelChangeEvent>(
+            this, [this](const UserModelChangeEvent &event) { users << event.user; });
     }
     QList<std::optional<UserModel>> users;
 };
@@ -104,15 +103,12 @@ class TestLoginModel : public QObject
         return model;
     }
 
-    QJsonObject hook(const QString &path, const QJsonObject &body)
-    {
-        return m_env.service.call(path, body);
-    }
+    QJsonObject hook(const QString &path, const QJsonObject &body) { return m_env.service.call(path, body); }
 
     // Loads the configuration with "V" as given (a null value: absent).
     bool loadConfigWithV(const QJsonValue &v)
     {
-        hook(QStringLiteral("/dev/config"), {{QStringLiteral("V"), v}});
+        hook(QStringLiteral("/dev/config"), { { QStringLiteral("V"), v } });
         bool loaded = false;
         AppConfigModel::instance().reload([&loaded](const QJsonObject &) { loaded = true; });
         return QTest::qWaitFor([&] { return loaded; }, 20000);
@@ -157,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(signedIn.count(), 0);
 
         const QJsonObject scan = hook(QStringLiteral("/dev/qr/scan"),
-                                      {{QStringLiteral("uniq_id"), model->qrId()}, {QStringLiteral("mobile"), memberMobile}});
+            { { QStringLiteral("uniq_id"), model->qrId() }, { QStringLiteral("mobile"), memberMobile } });
         QCOMPARE(test::codeOf(scan), 1);
         QTRY_COMPARE_WITH_TIMEOUT(signedIn.count(), 1, 20000);
         QTRY_COMPARE(witness.users.size(), 1);
@@ -183,8 +179,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("notice");
 
         QTest::newRow("declined on the phone (8): its message")
-            << "/dev/qr/scan" << memberMobile << true
-            << QStringList{QStringLiteral("تېلېفوندا كىرىش رەت قىلىندى")} << false;
+            << "/dev/qr/scan" << memberMobile << true << QStringList { QStringLiteral("تېلېفوندا كىرىش رەت قىلىندى") }
+            << false;
         QTest::newRow("expired (3): silently") << "/dev/qr/expire" << QString() << false << QStringList() << false;
         QTest::newRow("blocked account (-7): the notice")
             << "/dev/qr/scan" << blockedMobile << false << QStringList() << true;
@@ -205,7 +201,7 @@ private Q_SLOTS:
         QVERIFY(model);
         QSignalSpy signedIn(model.get(), &LoginContinerModel::signedIn);
 
-        QJsonObject body{{QStringLiteral("uniq_id"), model->qrId()}};
+        QJsonObject body { { QStringLiteral("uniq_id"), model->qrId() } };
         if (!mobile.isEmpty())
             body.insert(QStringLiteral("mobile"), mobile);
         if (decline)
@@ -222,8 +218,8 @@ private Q_SLOTS:
         if (notice) {
             QCOMPARE(asked.count(), 1);
             QCOMPARE(asked.at(0).at(1).toString(), QStringLiteral("blackNotice"));
-            const QVariantMap data =
-                AppRoter::router()->dialogArgs(asked.at(0).at(0).toInt()).value(QStringLiteral("data")).toMap();
+            const QVariantMap data
+                = AppRoter::router()->dialogArgs(asked.at(0).at(0).toInt()).value(QStringLiteral("data")).toMap();
             QVERIFY(!data.value(QStringLiteral("title")).toString().isEmpty());
             QVERIFY(!data.value(QStringLiteral("btn_text")).toString().isEmpty());
         } else {
@@ -256,9 +252,9 @@ private Q_SLOTS:
         QVERIFY(model->polling());
 
         QSignalSpy signedIn(model.get(), &LoginContinerModel::signedIn);
-        QCOMPARE(test::codeOf(hook(QStringLiteral("/dev/qr/scan"), {{QStringLiteral("uniq_id"), model->qrId()},
-                                                                     {QStringLiteral("mobile"), memberMobile}})),
-                 1);
+        QCOMPARE(test::codeOf(hook(QStringLiteral("/dev/qr/scan"),
+                     { { QStringLiteral("uniq_id"), model->qrId() }, { QStringLiteral("mobile"), memberMobile } })),
+            1);
         QTRY_COMPARE_WITH_TIMEOUT(signedIn.count(), 1, 20000);
     }
 
@@ -288,7 +284,7 @@ private Q_SLOTS:
             if (!first.isEmpty() || model.qrId().isEmpty())
                 return;
             first = model.qrId();
-            QJsonObject body{{QStringLiteral("uniq_id"), first}};
+            QJsonObject body { { QStringLiteral("uniq_id"), first } };
             if (decline) {
                 body.insert(QStringLiteral("mobile"), memberMobile);
                 body.insert(QStringLiteral("decline"), true);
@@ -351,26 +347,48 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("secret"); // the password or the SMS code
-        QTest::addColumn<QString>("toast");   // the refusal, or "" when it goes out
-        QTest::addColumn<QString>("path");    // what goes out instead ("" for the captcha)
+        QTest::addColumn<QString>("toast"); // the refusal, or "" when it goes out
+        QTest::addColumn<QString>("path"); // what goes out instead ("" for the captcha)
 
         const QString noPhone = QStringLiteral("تېلىفۇن نۇمۇرىڭىزنى كىرگۈزۈڭ");
         const QString shortPhone = QStringLiteral("تېلىفۇن نۇمۇرىڭىز 11 خانىگە توشمىدى");
         const QString noCode = QStringLiteral("تەستىق كودنى كىرگۈزۈڭ");
         const QString shortPassword = QStringLiteral("مەخپىي نۇمۇر 6 خانىدىن يوقۇرى بولىشى كېرەك");
 
-        QTest::newRow("password, no phone") << "password" << "" << "tamrix123" << noPhone << pathPassword;
-        QTest::newRow("password, 10 digits") << "password" << "1380000000" << "tamrix123" << shortPhone << pathPassword;
-        QTest::newRow("password, 11 letters pass") << "password" << "abcdefghijk" << "tamrix123" << "" << pathPassword;
-        QTest::newRow("password, 12 digits pass") << "password" << "138000000011" << "tamrix123" << "" << pathPassword;
+        QTest::newRow("password, no phone") << "password"
+                                            << ""
+                                            << "tamrix123" << noPhone << pathPassword;
+        QTest::newRow("password, 10 digits") << "password"
+                                             << "1380000000"
+                                             << "tamrix123" << shortPhone << pathPassword;
+        QTest::newRow("password, 11 letters pass") << "password"
+                                                   << "abcdefghijk"
+                                                   << "tamrix123"
+                                                   << "" << pathPassword;
+        QTest::newRow("password, 12 digits pass") << "password"
+                                                  << "138000000011"
+                                                  << "tamrix123"
+                                                  << "" << pathPassword;
         QTest::newRow("password of 5") << "password" << memberMobile << "tamri" << shortPassword << pathPassword;
-        QTest::newRow("password of 6 passes") << "password" << memberMobile << "tamrix" << "" << pathPassword;
-        QTest::newRow("SMS login, 10 digits") << "sms" << "1380000000" << "123456" << shortPhone << pathSmsLogin;
+        QTest::newRow("password of 6 passes") << "password" << memberMobile << "tamrix"
+                                              << "" << pathPassword;
+        QTest::newRow("SMS login, 10 digits") << "sms"
+                                              << "1380000000"
+                                              << "123456" << shortPhone << pathSmsLogin;
         QTest::newRow("SMS code of 3") << "sms" << smsOnlyMobile << "123" << noCode << pathSmsLogin;
-        QTest::newRow("SMS code of 4 passes") << "sms" << smsOnlyMobile << "1234" << "" << pathSmsLogin;
-        QTest::newRow("send, no phone") << "send" << "" << "" << noPhone << "";
-        QTest::newRow("send, 10 digits") << "send" << "1380000000" << "" << shortPhone << "";
-        QTest::newRow("send, 11 of anything opens the captcha") << "send" << "1a2b3c4d5e6" << "" << "" << "";
+        QTest::newRow("SMS code of 4 passes") << "sms" << smsOnlyMobile << "1234"
+                                              << "" << pathSmsLogin;
+        QTest::newRow("send, no phone") << "send"
+                                        << ""
+                                        << "" << noPhone << "";
+        QTest::newRow("send, 10 digits") << "send"
+                                         << "1380000000"
+                                         << "" << shortPhone << "";
+        QTest::newRow("send, 11 of anything opens the captcha") << "send"
+                                                                << "1a2b3c4d5e6"
+                                                                << ""
+                                                                << ""
+                                                                << "";
     }
 
     void inputRules()
@@ -400,7 +418,7 @@ private Q_SLOTS:
         }
 
         if (!toast.isEmpty()) {
-            QCOMPARE(toastTexts(toasted), QStringList{toast});
+            QCOMPARE(toastTexts(toasted), QStringList { toast });
             QCOMPARE(asked.count(), 0);
             QVERIFY(!model.busy());
             QCOMPARE(busy.count(), 0);
@@ -440,7 +458,7 @@ private Q_SLOTS:
         model.setPhone(smsOnlyMobile);
         QSignalSpy toasted(Toast::instance(), &Toast::shown);
         EventBus::instance().fire(captchaEvent(token, pointJson));
-        QTRY_COMPARE(toastTexts(toasted), QStringList{textCaptchaAgain});
+        QTRY_COMPARE(toastTexts(toasted), QStringList { textCaptchaAgain });
         QCOMPARE(sent(pathSendSms), 0);
         QVERIFY(!model.counting());
     }
@@ -448,7 +466,7 @@ private Q_SLOTS:
     void countdownAfterTheCodeIsSent()
     {
         const QString mobile = QStringLiteral("13800000002");
-        hook(QStringLiteral("/dev/sms/expire"), {{QStringLiteral("mobile"), mobile}});
+        hook(QStringLiteral("/dev/sms/expire"), { { QStringLiteral("mobile"), mobile } });
         QVERIFY(loadConfigWithV(true));
         LoginContinerModel model;
         model.setCountdownTickForTests(20);
@@ -474,7 +492,7 @@ private Q_SLOTS:
         model.requestSms();
         QCOMPARE(asked.count(), 0);
         EventBus::instance().fire(captchaEvent(token, pointJson));
-        QTRY_COMPARE(toastTexts(toasted), QStringList{textWaitCountdown});
+        QTRY_COMPARE(toastTexts(toasted), QStringList { textWaitCountdown });
         QCOMPARE(sent(pathSendSms), 1);
 
         QTRY_VERIFY_WITH_TIMEOUT(!model.counting(), 20000);
@@ -500,14 +518,14 @@ private Q_SLOTS:
         QSignalSpy toasted(Toast::instance(), &Toast::shown);
         // A captcha the service never accepted.
         EventBus::instance().fire(captchaEvent(QStringLiteral("not-a-token"), QStringLiteral("{\"x\":1,\"y\":5}")));
-        QTRY_COMPARE_WITH_TIMEOUT(toastTexts(toasted), QStringList{QStringLiteral("ئاۋۋال دەلىللەڭ")}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(toastTexts(toasted), QStringList { QStringLiteral("ئاۋۋال دەلىللەڭ") }, 20000);
         QCOMPARE(sent(pathSendSms), 1);
         QVERIFY(!model.counting());
     }
 
     void smsSignInEndToEnd()
     {
-        hook(QStringLiteral("/dev/sms/expire"), {{QStringLiteral("mobile"), smsOnlyMobile}});
+        hook(QStringLiteral("/dev/sms/expire"), { { QStringLiteral("mobile"), smsOnlyMobile } });
         QVERIFY(loadConfigWithV(true));
         SignInWitness witness;
         LoginContinerModel model;
@@ -520,9 +538,10 @@ private Q_SLOTS:
         QVERIFY(!token.isEmpty());
         EventBus::instance().fire(captchaEvent(token, pointJson));
         QTRY_VERIFY_WITH_TIMEOUT(model.counting(), 20000);
-        const QString code = test::dataOf(hook(QStringLiteral("/dev/sms/last"), {{QStringLiteral("mobile"), smsOnlyMobile}}))
-                                 .value(QLatin1String("code"))
-                                 .toString();
+        const QString code
+            = test::dataOf(hook(QStringLiteral("/dev/sms/last"), { { QStringLiteral("mobile"), smsOnlyMobile } }))
+                  .value(QLatin1String("code"))
+                  .toString();
         QCOMPARE(code.size(), 6);
 
         // A wrong code: busy ends, nothing of the dialog's own is shown.
@@ -550,8 +569,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("toasts");
 
         QTest::newRow("right") << memberPassword << true << QStringList();
-        QTest::newRow("wrong: the service's message")
-            << QStringLiteral("tamrix124") << false << QStringList{QStringLiteral("تېلىفۇن نومۇرى ياكى مەخپىي نومۇر خاتا")};
+        QTest::newRow("wrong: the service's message") << QStringLiteral(
+            "tamrix124") << false << QStringList { QStringLiteral("تېلىفۇن نومۇرى ياكى مەخپىي نومۇر خاتا") };
     }
 
     void passwordSignIn()
@@ -604,9 +623,9 @@ private Q_SLOTS:
         model.passwordLogin();
         QTRY_COMPARE_WITH_TIMEOUT(asked.count(), 1, 20000);
         QCOMPARE(asked.at(0).at(1).toString(), QStringLiteral("blackNotice"));
-        const QVariantMap data =
-            AppRoter::router()->dialogArgs(asked.at(0).at(0).toInt()).value(QStringLiteral("data")).toMap();
-        for (const char *key : {"title", "reason", "btn_text", "icon"})
+        const QVariantMap data
+            = AppRoter::router()->dialogArgs(asked.at(0).at(0).toInt()).value(QStringLiteral("data")).toMap();
+        for (const char *key : { "title", "reason", "btn_text", "icon" })
             QVERIFY2(!data.value(QLatin1String(key)).toString().isEmpty(), key);
         QVERIFY(!model.busy());
         QCOMPARE(signedIn.count(), 0);
@@ -628,7 +647,8 @@ private Q_SLOTS:
         polling.reset();
         const int checks = sent(pathCheck);
         // Scanned after the dialog is gone: nobody signs in.
-        hook(QStringLiteral("/dev/qr/scan"), {{QStringLiteral("uniq_id"), ticket}, {QStringLiteral("mobile"), memberMobile}});
+        hook(QStringLiteral("/dev/qr/scan"),
+            { { QStringLiteral("uniq_id"), ticket }, { QStringLiteral("mobile"), memberMobile } });
         QTest::qWait(300);
         QCOMPARE(sent(pathCheck), checks);
         QCOMPARE(EventBus::instance().subscriberCount<SmsCaptchaEvent>(), subscribers);

@@ -70,7 +70,8 @@ QString answerText(const JsonMap &answer, const QString &key)
 
 } // namespace
 
-LoginContinerModel::LoginContinerModel(QObject *parent) : QObject(parent)
+LoginContinerModel::LoginContinerModel(QObject *parent)
+    : QObject(parent)
 {
     m_pollTimer.setSingleShot(true);
     m_pollTimer.setInterval(pollIntervalMs);
@@ -79,11 +80,10 @@ LoginContinerModel::LoginContinerModel(QObject *parent) : QObject(parent)
     m_countdown.setInterval(countdownTickMs);
     connect(&m_countdown, &QTimer::timeout, this, &LoginContinerModel::onCountdownTick);
 
-    m_captchaSubscription =
-        EventBus::instance().on<SmsCaptchaEvent>(this, [this](const SmsCaptchaEvent &event) {
-            m_captcha = event.answer;
-            sendSms();
-        });
+    m_captchaSubscription = EventBus::instance().on<SmsCaptchaEvent>(this, [this](const SmsCaptchaEvent &event) {
+        m_captcha = event.answer;
+        sendSms();
+    });
 
     // Where QR sign-in is switched off, start on the password and ask for no ticket.
     const AppConfigData *config = AppState::currentConfig();
