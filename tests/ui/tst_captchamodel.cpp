@@ -1,5 +1,6 @@
 // The slider puzzle's controller against the real reference service (which deciphers and
 // checks the answer itself) and, for answers that service never gives, a scripted server.
+#include "core/Async.h"
 #include "core/EventBus.h"
 #include "core/ServiceProfile.h"
 #include "core/SmsCaptchaEvent.h"
@@ -8,6 +9,7 @@
 #include "net/HttpRequest.h"
 #include "support/HttpsTestServer.h"
 #include "support/TestProfile.h"
+#include "widgets/WidgetUtil.h"
 #include "widgets/dialog/BlockPuzzleCaptchaModel.h"
 
 #include <QBuffer>
@@ -15,6 +17,7 @@
 #include <QJsonDocument>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QThread>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -159,6 +162,56 @@ private Q_SLOTS:
     }
 
     void init() { useService(); }
+
+    void pictureSizeArrivesOnTheUiThread_data()
+    {
+        QTest::addColumn<QByteArray>("picture");
+        QTest::addColumn<QRect>("rect"); // empty: decoding fails
+        QImage wide(310, 155, QImage::Format_RGB32);
+        wide.fill(Qt::darkCyan);
+        QImage tall(3, 700, QImage::Format_ARGB32);
+        tall.fill(Qt::transparent);
+        const QByteArray png = pngOf(wide);
+        QTest::newRow("puzzle background") << png << QRect(0, 0, 310, 155);
+        QTest::newRow("tall piece") << pngOf(tall) << QRect(0, 0, 3, 700);
+        QTest::newRow("not a picture") << QByteArray("plain text, no picture") << QRect();
+        QTest::newRow("cut short") << png.left(png.size() / 2) << QRect();
+        QTest::newRow("nothing") << QByteArray() << QRect();
+    }
+    void pictureSizeArrivesOnTheUiThread()
+    {
+        QFETCH(QByteArray, picture);
+        QFETCH(QRect, rect);
+        QObject context;
+        QThread *answeredOn = nullptr;
+        std::optional<QRect> measured;
+        QString failure;
+        async::then(
+            WidgetUtil::getImageWH(picture), &context,
+            [&](const QRect &r) {
+                answeredOn = QThread::currentThread();
+                measured = r;
+            },
+            [&](std::exception_ptr e) {
+                answeredOn = QThread::currentThread();
+                try {
+                    std::rethrow_exception(e);
+                } catch (const ImageDecodeError &error) {
+                    failure = QString::fromStdString(error.what());
+                } catch (...) {
+                    failure = QStringLiteral("another error");
+                }
+            });
+        QTRY_VERIFY(answeredOn);
+        QCOMPARE(answeredOn, QThread::currentThread());
+        if (rect.isNull()) {
+            QVERIFY(!measured);
+            QVERIFY(!failure.isEmpty());
+            QVERIFY(failure != QLatin1String("another error"));
+        } else {
+            QCOMPARE(measured, std::optional<QRect>(rect));
+        }
+    }
 
     void rightAnswerIsAcceptedAndHandedToTheSignIn()
     {

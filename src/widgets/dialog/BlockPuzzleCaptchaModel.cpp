@@ -137,7 +137,9 @@ void BlockPuzzleCaptchaModel::loadPuzzle()
     m_resultText.clear();
     m_verification.clear();
     m_answer.clear();
-    setFlags(true, false, false);
+    m_loading = true;
+    m_checking = false;
+    m_resultShown = false;
     Q_EMIT stateChanged();
 
     async::then(
@@ -287,7 +289,7 @@ void BlockPuzzleCaptchaModel::showResult(bool success, const QString &text)
     m_hold.stop();
     m_banner.stop();
     m_banner.setDirection(QAbstractAnimation::Forward);
-    setFlags(m_loading, m_checking, true);
+    m_resultShown = true;
     Q_EMIT stateChanged();
     m_banner.start();
     m_hold.start();
