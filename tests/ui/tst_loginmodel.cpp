@@ -544,13 +544,13 @@ private Q_SLOTS:
                   .toString();
         QCOMPARE(code.size(), 6);
 
-        // A wrong code: busy ends, nothing of the dialog's own is shown.
+        // A wrong code: busy ends and the service's message shows.
         model.setCode(code == QLatin1String("000000") ? QStringLiteral("111111") : QStringLiteral("000000"));
         model.smsLogin();
         QVERIFY(model.busy());
         QTRY_VERIFY_WITH_TIMEOUT(!model.busy(), 20000);
         QCOMPARE(signedIn.count(), 0);
-        QCOMPARE(toastTexts(toasted), QStringList());
+        QCOMPARE(toastTexts(toasted), QStringList{QStringLiteral("تەستىق كودى خاتا")});
 
         model.setCode(code);
         model.smsLogin();

@@ -305,17 +305,7 @@ void LoginContinerModel::smsLogin()
     setBusy(true);
     async::then(
         UserServer::sendSmsLogin(m_code, m_phone), this,
-        [this](const QJsonObject &envelope) {
-            setBusy(false);
-            const QJsonValue data = envelope.value(QLatin1String("data"));
-            if (yield::isCodeOne(envelope)) {
-                if (data.isObject())
-                    signInWith(data.toObject());
-                return;
-            }
-            // Other refusals show nothing of the dialog's own.
-            (void)showBlockedNotice(envelope);
-        },
+        [this](const QJsonObject &envelope) { onSignInAnswer(envelope); },
         [this](std::exception_ptr) { setBusy(false); });
 }
 
@@ -331,18 +321,22 @@ void LoginContinerModel::passwordLogin()
     // The service digests the password; the clear text goes nowhere else.
     async::then(
         UserServer::loginByPassword(m_password, m_phone), this,
-        [this](const QJsonObject &envelope) {
-            setBusy(false);
-            const QJsonValue data = envelope.value(QLatin1String("data"));
-            if (yield::isCodeOne(envelope)) {
-                if (data.isObject())
-                    signInWith(data.toObject());
-                return;
-            }
-            if (!showBlockedNotice(envelope))
-                toast(msgOf(envelope));
-        },
+        [this](const QJsonObject &envelope) { onSignInAnswer(envelope); },
         [this](std::exception_ptr) { setBusy(false); });
+}
+
+void LoginContinerModel::onSignInAnswer(const QJsonObject &envelope)
+{
+    setBusy(false);
+    const QJsonValue data = envelope.value(QLatin1String("data"));
+    if (yield::isCodeOne(envelope)) {
+        if (data.isObject())
+            signInWith(data.toObject());
+        return;
+    }
+    // A wrong or expired SMS code says so, as a wrong password does.
+    if (!showBlockedNotice(envelope))
+        toast(msgOf(envelope));
 }
 
 bool LoginContinerModel::showBlockedNotice(const QJsonObject &envelope)

@@ -93,6 +93,8 @@ private:
     void onCountdownTick();
     void setBusy(bool busy);
     void signInWith(const QJsonObject &data);
+    // The answer of an SMS or password sign-in.
+    void onSignInAnswer(const QJsonObject &envelope);
     // "code" -7 with an object "data": the blocked-account notice.
     static bool showBlockedNotice(const QJsonObject &envelope);
 
