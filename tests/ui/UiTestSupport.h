@@ -1,10 +1,19 @@
 #pragma once
 
 // Loading the app's QML module in a test: the static plugins and the resource import path.
+#include <QByteArray>
+#include <QDebug>
 #include <QList>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QSize>
 #include <QString>
+#include <QTest>
+#include <QUrl>
+
+#include <memory>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Tamrix_UiPlugin)
@@ -39,6 +48,24 @@ inline QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
         out << itemsNamed(child, name);
     }
     return out;
+}
+
+// A shown window of the given size holding `body` (QML with Tamrix.Ui imported), or null
+// with the errors logged when it does not build or show.
+inline std::unique_ptr<QQuickWindow> showInWindow(QQmlEngine &engine, const QByteArray &body, QSize size = {1070, 720})
+{
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Tamrix.Ui\nWindow { width: " + QByteArray::number(size.width())
+                          + "; height: " + QByteArray::number(size.height()) + "; visible: true\n" + body + "\n}",
+                      QUrl(QStringLiteral("qrc:/test/Window.qml")));
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
+    if (!window) {
+        qWarning() << component.errorString();
+        return {};
+    }
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return {};
+    return window;
 }
 
 } // namespace tamrix::test

@@ -51,15 +51,10 @@ private Q_SLOTS:
     {
         QQmlEngine engine;
         test::addUiImportPath(engine);
-        QQmlComponent component(&engine);
-        component.setData(
-            "import QtQuick\nimport Tamrix.Ui\nWindow { width: 1070; height: 720; visible: true\n"
-            "BlackNoticeContiner { dialogArgs: ({ data: { title: \"ئاكونتىڭىز چەكلەندى\", reason: \"سەۋەب\","
-            " btn_text: \"بىلدىم\", icon: \"\" } }) } }",
-            QUrl(QStringLiteral("qrc:/test/Notice.qml")));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
-        QVERIFY2(window, qPrintable(component.errorString()));
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const std::unique_ptr<QQuickWindow> window = test::showInWindow(
+            engine, "BlackNoticeContiner { dialogArgs: ({ data: { title: \"ئاكونتىڭىز چەكلەندى\", reason: \"سەۋەب\","
+                    " btn_text: \"بىلدىم\", icon: \"\" } }) }");
+        QVERIFY(window);
         QQuickItem *root = window->contentItem();
         QCOMPARE(findItem(root, "blackNoticeTitle")->property("text").toString(), QStringLiteral("ئاكونتىڭىز چەكلەندى"));
         QCOMPARE(findItem(root, "blackNoticeReason")->property("text").toString(), QStringLiteral("سەۋەب"));

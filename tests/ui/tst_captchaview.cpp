@@ -67,13 +67,8 @@ private Q_SLOTS:
 
     void init()
     {
-        QQmlComponent component(m_engine.get());
-        component.setData("import QtQuick\nimport Tamrix.Ui\nWindow { width: 1070; height: 720; visible: true\n"
-                          "SmsCaptchaContiner { objectName: \"dialog\"; x: 300; y: 150 } }",
-                          QUrl(QStringLiteral("qrc:/test/Window.qml")));
-        m_window.reset(qobject_cast<QQuickWindow *>(component.create()));
-        QVERIFY2(m_window, qPrintable(component.errorString()));
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window = test::showInWindow(*m_engine, "SmsCaptchaContiner { objectName: \"dialog\"; x: 300; y: 150 }");
+        QVERIFY(m_window);
         m_dialog = item("dialog");
         QVERIFY(m_dialog);
         model()->setDurationsForTests(100, 30);

@@ -57,21 +57,7 @@ class TestCards : public QObject
     std::unique_ptr<QQmlEngine> m_engine;
 
     // The parts inside a visible 1070 × 720 window; the part is the window's first child.
-    std::unique_ptr<QQuickWindow> show(const QByteArray &qml)
-    {
-        QQmlComponent component(m_engine.get());
-        component.setData(
-            "import QtQuick\nimport Tamrix.Ui\nWindow { width: 1070; height: 720; visible: true\n" + qml + "\n}",
-            QUrl(QStringLiteral("qrc:/test/Window.qml")));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
-        if (!window) {
-            qWarning() << component.errors();
-            return {};
-        }
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return {};
-        return window;
-    }
+    std::unique_ptr<QQuickWindow> show(const QByteArray &qml) { return test::showInWindow(*m_engine, qml); }
 
     static QQuickItem *part(QQuickWindow *window) { return window->contentItem()->childItems().value(0); }
 

@@ -63,21 +63,8 @@ class TestLoginView : public QObject
 
     std::unique_ptr<QQuickWindow> show(const QString &dialog)
     {
-        QQmlComponent component(m_engine.get());
-        component.setData(
-            QStringLiteral("import QtQuick\nimport Tamrix.Ui\nWindow { width: 400; height: 520; visible: true\n"
-                           "%1 { objectName: \"dialog\"; anchors.fill: parent } }")
-                .arg(dialog)
-                .toUtf8(),
-            QUrl(QStringLiteral("qrc:/test/Window.qml")));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
-        if (!window) {
-            qWarning() << component.errorString();
-            return window;
-        }
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return {};
-        return window;
+        return test::showInWindow(*m_engine, (dialog + QStringLiteral(" { objectName: \"dialog\"; anchors.fill: parent }")).toUtf8(),
+                                  {400, 520});
     }
 
 private Q_SLOTS:
