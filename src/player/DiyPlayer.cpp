@@ -32,14 +32,23 @@ void DiyPlayer::replace(const QUrl &url, const InitSeccess &initSeccess, VideoFi
     m_controller->dispose();
     m_controller->deleteLater();
     if (m_video) {
+        disconnect(m_video, &ExtVideo::firstFrame, this, nullptr);
         m_video->setParentItem(nullptr);
         m_video->deleteLater();
     }
+    setHasFrame(false);
 
     m_url = url;
     auto *engine = new ExtPlayerController(url);
     m_controller = new DiyPlayerController(engine, this);
     m_video = new ExtVideo(engine, this);
+    connect(m_video, &ExtVideo::firstFrame, this, [this, video = m_video] {
+        // A picture of a player already replaced does not count.
+        if (video != m_video)
+            return;
+        setHasFrame(true);
+        Q_EMIT firstFrame();
+    });
     m_controller->size(this, [this](QSizeF size) {
         m_pictureSize = size;
         relayout();
@@ -56,6 +65,14 @@ void DiyPlayer::setUrl(const QUrl &url)
 {
     if (url != m_url)
         replace(url);
+}
+
+void DiyPlayer::setHasFrame(bool hasFrame)
+{
+    if (hasFrame == m_hasFrame)
+        return;
+    m_hasFrame = hasFrame;
+    Q_EMIT hasFrameChanged();
 }
 
 void DiyPlayer::setFitChannel(VideoFitChannel *channel)

@@ -27,6 +27,7 @@ class DiyPlayer : public QQuickItem
     Q_PROPERTY(tamrix::VideoFitChannel *fitChannel READ fitChannel WRITE setFitChannel NOTIFY fitChannelChanged)
     Q_PROPERTY(tamrix::VideoFitChannel::Fit fit READ fit NOTIFY layoutChanged)
     Q_PROPERTY(QRectF pictureRect READ pictureRect NOTIFY layoutChanged)
+    Q_PROPERTY(bool hasFrame READ hasFrame NOTIFY hasFrameChanged)
 public:
     using Fit = VideoFitChannel::Fit;
     // Where the page subscribes to the new player's streams; runs before the engine is ready.
@@ -50,6 +51,9 @@ public:
     [[nodiscard]] VideoFitChannel *fitChannel() const { return m_fitChannel; }
     void setFitChannel(VideoFitChannel *channel);
 
+    // True once the current player's first picture is on screen; false again after replace().
+    [[nodiscard]] bool hasFrame() const { return m_hasFrame; }
+
     [[nodiscard]] Fit fit() const { return m_fit; }
     [[nodiscard]] std::optional<QSizeF> pictureSize() const { return m_pictureSize; }
     // Where the picture goes, in the view's coordinates (may reach past its edges for cover).
@@ -62,6 +66,9 @@ Q_SIGNALS:
     void controllerChanged();
     void fitChannelChanged();
     void layoutChanged();
+    void hasFrameChanged();
+    // The current player's first picture is on screen (once per player).
+    void firstFrame();
 
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
@@ -70,6 +77,7 @@ protected:
 private:
     void relayout();
     void fillParent();
+    void setHasFrame(bool hasFrame);
 
     QUrl m_url;
     DiyPlayerController *m_controller = nullptr;
@@ -79,6 +87,7 @@ private:
     QList<QMetaObject::Connection> m_parentConnections;
     std::optional<QSizeF> m_pictureSize;
     Fit m_fit = Fit::Contain;
+    bool m_hasFrame = false;
 };
 
 } // namespace tamrix

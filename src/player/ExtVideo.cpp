@@ -10,6 +10,24 @@
 
 namespace tamrix {
 
+void FirstFrameNotice::swapped()
+{
+    if (!m_drawn.load())
+        return;
+    const std::lock_guard lock(m_mutex);
+    if (m_told || !m_item)
+        return;
+    m_told = true;
+    ExtVideo *item = m_item;
+    QMetaObject::invokeMethod(item, [item] { item->pictureShown(); }, Qt::QueuedConnection);
+}
+
+void FirstFrameNotice::setItem(ExtVideo *item)
+{
+    const std::lock_guard lock(m_mutex);
+    m_item = item;
+}
+
 ExtVideo::ExtVideo(ExtPlayerController *engine, QQuickItem *parent)
     : QQuickFramebufferObject(parent), m_engine(engine)
 {
@@ -17,10 +35,15 @@ ExtVideo::ExtVideo(ExtPlayerController *engine, QQuickItem *parent)
         m_core = engine->attachSurface();
     if (m_core)
         m_core->setPictureItem(this);
+    m_notice->setItem(this);
+    // Made inside a shown view: no scene change will tell us about the window.
+    watchSwaps(window());
 }
 
 ExtVideo::~ExtVideo()
 {
+    m_notice->setItem(nullptr);
+    disconnect(m_swapConnection);
     if (m_core)
         m_core->setPictureItem(nullptr);
     if (m_engine)
@@ -29,7 +52,34 @@ ExtVideo::~ExtVideo()
 
 QQuickFramebufferObject::Renderer *ExtVideo::createRenderer() const
 {
-    return new ExtVideoRenderer(m_core);
+    return new ExtVideoRenderer(m_core, m_notice);
+}
+
+void ExtVideo::itemChange(ItemChange change, const ItemChangeData &value)
+{
+    QQuickFramebufferObject::itemChange(change, value);
+    if (change == ItemSceneChange)
+        watchSwaps(value.window);
+}
+
+void ExtVideo::watchSwaps(QQuickWindow *window)
+{
+    disconnect(m_swapConnection);
+    m_swapConnection = {};
+    if (!window)
+        return;
+    // On the render thread, right after the swap; the notice holds no pointer to us that could dangle.
+    m_swapConnection = connect(
+        window, &QQuickWindow::frameSwapped, this, [notice = m_notice] { notice->swapped(); },
+        Qt::DirectConnection);
+}
+
+void ExtVideo::pictureShown()
+{
+    if (m_hasFrame)
+        return;
+    m_hasFrame = true;
+    Q_EMIT firstFrame();
 }
 
 void ExtVideo::useOpenGl()

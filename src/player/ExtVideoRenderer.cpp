@@ -1,5 +1,6 @@
 #include "player/ExtVideoRenderer.h"
 
+#include "player/ExtVideo.h"
 #include "player/MpvCore.h"
 #include "player/PlayerLog.h"
 
@@ -26,8 +27,8 @@ void onRenderUpdate(void *core)
 
 } // namespace
 
-ExtVideoRenderer::ExtVideoRenderer(std::shared_ptr<MpvCore> core)
-    : m_core(std::move(core))
+ExtVideoRenderer::ExtVideoRenderer(std::shared_ptr<MpvCore> core, std::shared_ptr<FirstFrameNotice> notice)
+    : m_core(std::move(core)), m_notice(std::move(notice))
 {
 }
 
@@ -85,6 +86,7 @@ void ExtVideoRenderer::render()
         {MPV_RENDER_PARAM_INVALID, nullptr},
     };
     mpv_render_context_render(m_context, params);
+    m_notice->drawn();
 }
 
 } // namespace tamrix

@@ -8,6 +8,7 @@ struct mpv_render_context;
 
 namespace tamrix {
 
+class FirstFrameNotice;
 class MpvCore;
 
 // Lives on the render thread and owns the render context, which it frees before it
@@ -15,7 +16,7 @@ class MpvCore;
 class ExtVideoRenderer : public QQuickFramebufferObject::Renderer
 {
 public:
-    explicit ExtVideoRenderer(std::shared_ptr<MpvCore> core);
+    ExtVideoRenderer(std::shared_ptr<MpvCore> core, std::shared_ptr<FirstFrameNotice> notice);
     ~ExtVideoRenderer() override;
 
     QOpenGLFramebufferObject *createFramebufferObject(const QSize &size) override;
@@ -25,6 +26,7 @@ private:
     void createContext();
 
     std::shared_ptr<MpvCore> m_core;
+    std::shared_ptr<FirstFrameNotice> m_notice;
     mpv_render_context *m_context = nullptr;
     bool m_hasFrame = false;
 };

@@ -14,6 +14,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace tamrix;
@@ -204,6 +205,44 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT((image = window.grabWindow(), looksLike(image.pixel(160, 8), kRed)), kWaitMs);
         QVERIFY(looksLike(image.pixel(160, 232), kBlue));
         QVERIFY(looksLike(image.pixel(160, 60), kWhite));
+        delete view;
+    }
+
+    // hasFrame tells the page when to stop its loading animation: per player, once its picture is up.
+    void hasFrameFollowsTheCurrentPlayersPicture()
+    {
+        QQuickWindow window;
+        window.setColor(Qt::green);
+        window.resize(320, 240);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        auto *view = new DiyPlayer(clip(QStringLiteral("frame-first")), {}, window.contentItem());
+        QSignalSpy changed(view, &DiyPlayer::hasFrameChanged);
+        QSignalSpy frames(view, &DiyPlayer::firstFrame);
+        QSignalSpy videoFrames(view->video(), &ExtVideo::firstFrame);
+        QVERIFY(!view->hasFrame());
+        QTRY_VERIFY_WITH_TIMEOUT(view->hasFrame(), kWaitMs);
+        QVERIFY(view->video()->hasFrame());
+        // The picture is what the window shows by then: red above, not the green beneath.
+        QVERIFY(looksLike(window.grabWindow().pixel(60, 70), kRed));
+        spin(300); // more frames are drawn, but the first one is told once
+        QCOMPARE(videoFrames.count(), 1);
+        QCOMPARE(frames.count(), 1);
+        QCOMPARE(changed.count(), 1);
+
+        const QPointer<ExtVideo> oldVideo = view->video();
+        view->replace(clip(QStringLiteral("frame-second")));
+        QVERIFY(!view->hasFrame());
+        QCOMPARE(changed.count(), 2);
+        // A late word from the replaced picture does not count for the new player.
+        Q_EMIT oldVideo->firstFrame();
+        QVERIFY(!view->hasFrame());
+        QCOMPARE(frames.count(), 1);
+
+        QTRY_VERIFY_WITH_TIMEOUT(view->hasFrame(), kWaitMs);
+        QCOMPARE(frames.count(), 2);
+        QCOMPARE(changed.count(), 3);
         delete view;
     }
 
