@@ -13,7 +13,7 @@ PACKAGES=(
   qml6-module-qtqml-workerscript qml6-module-qtqml-models qml6-module-qttest
   libqt6sql6-sqlite libmpv-dev qtkeychain-qt6-dev libssl-dev libqrencode-dev
   xvfb xauth ffmpeg mpv fonts-ukij-uyghur fonts-dejavu-core fonts-materialdesignicons-webfont
-  openssl libgl1-mesa-dri
+  openssl libgl1-mesa-dri dbus-daemon
 )
 
 # One dpkg query for the whole list keeps the already-installed case instant.
