@@ -6,6 +6,7 @@
 
 #include <QMetaMethod>
 #include <QPointer>
+#include <QTimer>
 
 #include <mpv/client.h>
 
@@ -15,6 +16,9 @@
 namespace tamrix {
 
 namespace {
+
+// How long a decoded stream may wait for its duration before it counts as ready.
+constexpr int kDurationWaitMs = 500;
 
 // Property names in one place; the ids come back with each change.
 enum Property : quint64 { TimePos = 1, DurationProp, Pause, EofReached, VideoParams };
@@ -196,11 +200,10 @@ void ExtPlayerController::drainEvents()
             break;
         case MPV_EVENT_PLAYBACK_RESTART:
             // The first frame is decoded and playback runs: the engine is ready.
-            if (m_loaded && !m_initialized) {
-                m_initialized = true;
-                play();
-                publish(Stream::Initialize, std::monostate{});
-                changed = true;
+            if (m_loaded && !m_initialized && !m_restarted) {
+                m_restarted = true;
+                // A stream without a duration must not wait for one for ever.
+                QTimer::singleShot(kDurationWaitMs, this, [this] { completeInitialization(); });
             }
             break;
         case MPV_EVENT_END_FILE: {
@@ -218,9 +221,28 @@ void ExtPlayerController::drainEvents()
             break;
         }
     }
+    if (m_restarted && m_observed.duration)
+        completeInitialization();
     // Before the engine is ready nothing is published, so an address that never plays stays silent.
     if (changed && m_initialized && m_core)
         onChange();
+}
+
+// Ready once the first frame is decoded and the duration is known (or has had time to be):
+// play, then the duration, then `initialize`, so a page that reports progress on
+// `initialize` already knows how long the episode is, as with other players.
+void ExtPlayerController::completeInitialization()
+{
+    if (m_initialized || !m_core)
+        return;
+    m_initialized = true;
+    play();
+    if (m_observed.duration) {
+        m_lastDuration = fromSeconds(*m_observed.duration);
+        publish(Stream::Duration, m_lastDuration);
+    }
+    publish(Stream::Initialize, std::monostate{});
+    onChange();
 }
 
 void ExtPlayerController::applyProperty(const mpv_event_property &property, quint64 id)
@@ -250,7 +272,11 @@ void ExtPlayerController::applyProperty(const mpv_event_property &property, quin
 // The change listener: position, duration, playing flag, completion, size, in this order.
 void ExtPlayerController::onChange()
 {
-    const Duration position = fromSeconds(m_observed.timePos.value_or(0.0));
+    Duration position = fromSeconds(m_observed.timePos.value_or(0.0));
+    // At the end mpv stays on the last frame's time, a little short of the duration;
+    // report the end itself, so that "position reached duration" means finished.
+    if (m_observed.eofReached && m_observed.duration)
+        position = std::max(position, fromSeconds(*m_observed.duration));
     if (position != m_lastPosition) {
         m_lastPosition = position;
         publish(Stream::Position, position);

@@ -87,6 +87,7 @@ private:
     };
 
     void initValue();
+    void completeInitialization();
     void startLoading();
     static void onWakeup(void *self);
     void drainEvents();
@@ -108,6 +109,7 @@ private:
     bool m_startDue = false;
     bool m_loadRequested = false;
     bool m_loaded = false;
+    bool m_restarted = false; // the first frame is decoded
     bool m_initialized = false;
     bool m_completionSent = false;
     std::atomic_bool m_drainQueued{false};

@@ -57,7 +57,10 @@ private Q_SLOTS:
         PlayerRecorder heard(&engine);
         QTRY_VERIFY_WITH_TIMEOUT(heard.count(Heard::Size) == 1 && heard.count(Heard::Position) > 3, kWaitMs);
 
-        QCOMPARE(heard.heard.first().kind, Heard::Initialize);
+        // The duration is known when `initialize` arrives, as a page reporting progress needs.
+        const int ready = heard.indexOf(Heard::Initialize);
+        QVERIFY(ready > 0);
+        QVERIFY(heard.indexOf(Heard::Duration) < ready);
         // The first status event is the playing flag, and it says "playing".
         const int firstStatus = heard.indexOf(Heard::Playing);
         QVERIFY(firstStatus > 0);
@@ -66,7 +69,7 @@ private Q_SLOTS:
         // Within one notification: duration, then the playing flag, then the size.
         const int duration = heard.indexOf(Heard::Duration);
         const int size = heard.indexOf(Heard::Size);
-        QVERIFY(duration > 0 && duration < firstStatus);
+        QVERIFY(duration >= 0 && duration < firstStatus);
         QVERIFY(firstStatus < size);
         QCOMPARE(heard.heard[size].size, QSizeF(160, 96));
         // Positions only move forward while it plays.
