@@ -1,0 +1,10 @@
+#pragma once
+
+namespace tamrix {
+
+// The player page showed the first picture of its first engine.
+class PlayerFirstFrameEvent
+{
+};
+
+} // namespace tamrix
