@@ -226,6 +226,11 @@ void MoviePlayerV3Model::playerSuorceUpdate(const QString &actionKey)
     async::then(
         Movie::getUrlInfoV2(movieId, m_curKisimIndex), this,
         [this, actionKey](const QJsonObject &data) {
+            if (data.isEmpty()) {
+                // Refused (an episode that is not out): no player; loading stays on.
+                qCWarning(lcPlayerPage) << "no sources for episode" << m_curKisimIndex;
+                return;
+            }
             const QJsonValue list = data.value(QLatin1String("url_info"));
             if (list.isArray() && m_movieDetail) {
                 try {
