@@ -7,6 +7,7 @@
 #include "services/AppStartup.h"
 #include "window/FirstFrameReporter.h"
 #include "window/ImageNetworkFactory.h"
+#include "window/PlayerFrameReporter.h"
 #include "window/ScreenshotTaker.h"
 
 #include <QCommandLineParser>
@@ -14,6 +15,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QUrl>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <clocale>
@@ -40,7 +42,9 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("profile"), QStringLiteral("Service profile to use."), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("route"), QStringLiteral("Route to open over \"/index\"."), QStringLiteral("ROUTE")});
     parser.addOption({QStringLiteral("first-frame-report"),
-                      QStringLiteral("Print \"first-frame-ms: N\" once the home feed and its pictures are on screen.")});
+                      QStringLiteral("Print \"first-frame-ms: N\" (since start) once the home feed and its pictures are on "
+                                     "screen; with --route \"/player?...\", \"player-first-frame-ms: N\" (since the route "
+                                     "was opened) once the first video picture is.")});
     parser.addOption({QStringLiteral("screenshot"),
                       QStringLiteral("Write the window to FILE (PNG) once the page has its data, then quit."),
                       QStringLiteral("FILE")});
@@ -67,12 +71,22 @@ int main(int argc, char *argv[])
     if (engine.rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-    if (parser.isSet(QStringLiteral("first-frame-report")) && window)
+    const QString route = parser.value(QStringLiteral("route"));
+    const bool reportFrame = parser.isSet(QStringLiteral("first-frame-report"));
+    const bool toPlayer = QUrl(route).path() == QLatin1String("/player");
+    if (reportFrame && !toPlayer && window)
         new tamrix::FirstFrameReporter(window, sinceStart, window);
     if (parser.isSet(QStringLiteral("screenshot")) && window)
         new tamrix::ScreenshotTaker(window, parser.value(QStringLiteral("screenshot")), window);
-    if (parser.isSet(QStringLiteral("route")))
-        tamrix::AppRoter::router()->push(parser.value(QStringLiteral("route")));
+    if (parser.isSet(QStringLiteral("route"))) {
+        if (reportFrame && toPlayer) {
+            // Counts from opening the page, not from start: that is what the user waits for.
+            QElapsedTimer sinceRoute;
+            sinceRoute.start();
+            new tamrix::PlayerFrameReporter(sinceRoute, &app);
+        }
+        tamrix::AppRoter::router()->push(route);
+    }
     if (parser.isSet(QStringLiteral("dialog")))
         tamrix::AppRoter::router()->openDialog(parser.value(QStringLiteral("dialog")));
 
