@@ -66,7 +66,7 @@ void ExtVideo::watchSwaps(QQuickWindow *window)
 {
     disconnect(m_swapConnection);
     m_swapConnection = {};
-    if (!window)
+    if (!window || m_hasFrame)
         return;
     // On the render thread, right after the swap; the notice holds no pointer to us that could dangle.
     m_swapConnection = connect(
@@ -79,6 +79,9 @@ void ExtVideo::pictureShown()
     if (m_hasFrame)
         return;
     m_hasFrame = true;
+    // Told once: later swaps need not be watched.
+    disconnect(m_swapConnection);
+    m_swapConnection = {};
     Q_EMIT firstFrame();
 }
 
