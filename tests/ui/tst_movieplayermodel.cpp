@@ -727,8 +727,9 @@ private Q_SLOTS:
         QFETCH(qint64, duration);
         QFETCH(qint64, curSec);
         QFETCH(QString, history);
+        AppRoter::router()->push(QStringLiteral("/movieDetail?id=%1").arg(title));
         AppRoter::router()->push(route(title, episode));
-        QCOMPARE(AppRoter::router()->depth(), 2);
+        QCOMPARE(AppRoter::router()->depth(), 3);
 
         Page page(route(title, episode));
         QVERIFY(page.start());
@@ -743,8 +744,9 @@ private Q_SLOTS:
         const qsizetype count = page.reports.count();
 
         page.model.goBack();
+        page.model.goBack(); // a double click on the arrow: still one save, one report, one page closed
         QVERIFY(!page.model.syncTimerPending());
-        QCOMPARE(AppRoter::router()->depth(), 1);
+        QCOMPARE(AppRoter::router()->depth(), 2);
         QCOMPARE(page.reports.count(), count + 1);
         QCOMPARE(actionOf(page.reports.last().at(0).toMap()), 4);
         QCOMPARE(page.model.progress(), duration > 0 ? 50 : 0);

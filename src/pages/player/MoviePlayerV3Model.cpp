@@ -501,6 +501,10 @@ void MoviePlayerV3Model::playingSync(bool reload, bool stop)
 
 void MoviePlayerV3Model::goBack()
 {
+    // A double click on the arrow must not save twice or close the page below as well.
+    if (m_leaving || m_disposed)
+        return;
+    m_leaving = true;
     const int percent = progress();
     const qint64 curSec = positionSeconds();
     // The answer is only logged, and may come after the page is gone.

@@ -179,6 +179,7 @@ private:
     quint64 m_reportSerial = 0;
     bool m_disposed = false;
     bool m_firstFrameSeen = false;
+    bool m_leaving = false;
     DisplaySleep m_awake;
 };
 
