@@ -1,0 +1,165 @@
+// The player page in a real window (Xvfb, OpenGL) against the reference service: the
+// picture with its loading indicator until the first frame, the back panel with the
+// title's name at the top left, and the back arrow clicked as a user does.
+#include "UiTestSupport.h"
+
+#include "config/AppFonts.h"
+#include "core/AppState.h"
+#include "core/EventBus.h"
+#include "core/LocalStore.h"
+#include "core/PlayerFirstFrameEvent.h"
+#include "core/UserModelChangeEvent.h"
+#include "devservice/AccountKit.h"
+#include "model/UserModel.h"
+#include "player/ExtVideo.h"
+#include "router/AppRoter.h"
+#include "services/UserServer.h"
+#include "window/ImageNetworkFactory.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+#include <memory>
+
+using namespace tamrix;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+const QString kName = QStringLiteral("يىپەك يولىدىكى كارۋان");
+
+QQuickItem *itemNamed(QQuickItem *root, const QString &name)
+{
+    return test::itemsNamed(root, name).value(0);
+}
+
+QPoint centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+} // namespace
+
+class TestMoviePlayerPage : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    test::DevServiceProcess m_service;
+    ImageNetworkFactory m_factory;
+    std::unique_ptr<QQmlEngine> m_engine;
+
+    // The page as the stack shows it: over another route, so that leaving has somewhere to go.
+    std::unique_ptr<QQuickWindow> open(const QString &route)
+    {
+        AppRoter::router()->push(QStringLiteral("/movieDetail?id=1"));
+        AppRoter::router()->push(route);
+        QQmlComponent component(m_engine.get());
+        component.setData("import QtQuick\nimport Tamrix.Ui\nWindow { width: 1070; height: 720; visible: true\n"
+                          "color: \"black\"\nMoviePlayerV3 { objectName: \"page\"; anchors.fill: parent; route: \""
+                              + route.toUtf8() + "\" } }",
+                          QUrl(QStringLiteral("qrc:/test/Window.qml")));
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
+        if (!window) {
+            qWarning() << component.errors();
+            return {};
+        }
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            return {};
+        return window;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
+        test::useTestStore();
+        AppFonts::install();
+        QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
+        m_service.pointClientHere();
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->setNetworkAccessManagerFactory(&m_factory);
+        test::addUiImportPath(*m_engine);
+
+        const QJsonObject answer
+            = test::answerOf(UserServer::loginByPassword(QStringLiteral("tamrix123"), QStringLiteral("13800000001")));
+        QCOMPARE(test::codeOf(answer), 1);
+        EventBus::instance().fire(UserModelChangeEvent(UserModel::fromJson(test::dataOf(answer))));
+        QTRY_VERIFY_WITH_TIMEOUT(AppState::currentUser(), kWaitMs);
+        LocalStore::setUserId(10001);
+    }
+
+    void init() { AppRoter::router()->reset(); }
+
+    void picturePanelAndIndicator()
+    {
+        int firstFrames = 0;
+        EventBus::instance().on<PlayerFirstFrameEvent>(this, [&firstFrames](const PlayerFirstFrameEvent &) {
+            ++firstFrames;
+        });
+        auto window = open(QStringLiteral("/player?id=1&curKisimIndex=1"));
+        QVERIFY(window);
+        QQuickItem *root = window->contentItem();
+        QQuickItem *loading = itemNamed(root, QStringLiteral("playerLoading"));
+        QQuickItem *view = itemNamed(root, QStringLiteral("playerView"));
+        QQuickItem *panel = itemNamed(root, QStringLiteral("playerBackPanel"));
+        QVERIFY(loading && view && panel);
+        QVERIFY(loading->isVisible());
+
+        // The name arrives with the title; the panel sits at the top left in a right-to-left page.
+        QTRY_COMPARE_WITH_TIMEOUT(itemNamed(root, QStringLiteral("playerTitle"))->property("text").toString(), kName,
+                                  kWaitMs);
+        QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(window.get()));
+        QCOMPARE(panel->mapToScene(QPointF()).toPoint(), QPoint(30, 30));
+        QQuickItem *back = itemNamed(root, QStringLiteral("playerBack"));
+        QVERIFY(back->mapToScene(QPointF()).x() < itemNamed(root, QStringLiteral("playerTitle"))->mapToScene(QPointF()).x());
+
+        // Once the video's first picture is up the indicator goes (and stops), and the event fires once.
+        QTRY_VERIFY_WITH_TIMEOUT(view->property("hasFrame").toBool(), kWaitMs);
+        QVERIFY(view->isVisible());
+        QVERIFY(!loading->isVisible());
+        QTRY_COMPARE_WITH_TIMEOUT(firstFrames, 1, kWaitMs);
+    }
+
+    void backArrowLeavesOnceEvenOnADoubleClick()
+    {
+        auto window = open(QStringLiteral("/player?id=1&curKisimIndex=2&curSec=3"));
+        QVERIFY(window);
+        QQuickItem *root = window->contentItem();
+        QQuickItem *page = itemNamed(root, QStringLiteral("page"));
+        QObject *model = page->property("model").value<QObject *>();
+        QVERIFY(model);
+        QSignalSpy reports(model, SIGNAL(reportSent(QVariantMap)));
+        QTRY_VERIFY_WITH_TIMEOUT(itemNamed(root, QStringLiteral("playerView"))->property("hasFrame").toBool(), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(reports.count(), 1, kWaitMs); // the start of the episode
+        QCOMPARE(AppRoter::router()->depth(), 3);
+
+        QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(window.get()));
+        QTest::mouseDClick(window.get(), Qt::LeftButton, {}, centreOf(itemNamed(root, QStringLiteral("playerBack"))));
+        QTRY_COMPARE(AppRoter::router()->depth(), 2);
+        QTest::qWait(300);
+        QCOMPARE(AppRoter::router()->depth(), 2);
+        QCOMPARE(reports.count(), 2);
+        QCOMPARE(reports.last().at(0).toMap().value(QStringLiteral("action")).toInt(), 4);
+        QCOMPARE(reports.last().at(0).toMap().value(QStringLiteral("setIndex")).toInt(), 2);
+        QVERIFY(reports.last().at(0).toMap().value(QStringLiteral("curSec")).toInt() >= 3);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // The video draws through OpenGL, chosen before the application exists.
+    ExtVideo::useOpenGl();
+    QGuiApplication app(argc, argv);
+    TestMoviePlayerPage test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_movieplayerpage.moc"
