@@ -4,6 +4,11 @@
 // medians and their ratio. Then the client's peak RSS while it plays the 720P source for a few
 // seconds. Needs a display (make bench gives Xvfb).
 //
+// The client is timed two ways: with the route opened in a window that is already on screen (as a
+// user opens it from a title's page; `--route-when-shown`), which is the figure set against mpv,
+// and with the route opened during start-up, which also waits for the window's own first frame
+// (160 ms of OpenGL set-up on llvmpipe that block the UI thread) and start-up's other requests.
+//
 // Where the clocks run:
 // - client: its own "player-first-frame-ms: N", from pushing the route (before the page exists)
 //   to the swap that put the first picture of the page's engine on screen.
@@ -223,21 +228,27 @@ int main(int argc, char *argv[])
     // No stored quality: the page asks for 480P, the address mpv gets.
     std::printf("title %lld, episode %d, 480P: %s\n", static_cast<long long>(kTitle), kEpisode, qPrintable(*url480));
     // One unmeasured run each: disk and font caches are warm for every measured run.
-    if (runClient(client, clientArgs, env).ms < 0 || runMpv(*url480, caFile, env) < 0)
+    const QStringList shownArgs = clientArgs + QStringList{QStringLiteral("--route-when-shown")};
+    if (runClient(client, shownArgs, env).ms < 0 || runClient(client, clientArgs, env).ms < 0
+        || runMpv(*url480, caFile, env) < 0)
         return 1;
-    std::vector<double> clientMs, mpvMs;
+    std::vector<double> clientMs, startupMs, mpvMs;
     for (int i = 0; i < kRuns; ++i) {
-        const ClientRun c = runClient(client, clientArgs, env);
+        const ClientRun c = runClient(client, shownArgs, env);
         const double m = runMpv(*url480, caFile, env);
-        if (c.ms < 0 || m < 0)
+        const ClientRun s = runClient(client, clientArgs, env);
+        if (c.ms < 0 || m < 0 || s.ms < 0)
             return 1;
         clientMs.push_back(c.ms);
         mpvMs.push_back(m);
-        std::printf("run %d: client %.0f ms, mpv %.0f ms\n", i + 1, c.ms, m);
+        startupMs.push_back(s.ms);
+        std::printf("run %d: client %.0f ms (at start-up %.0f ms), mpv %.0f ms\n", i + 1, c.ms, s.ms, m);
         std::fflush(stdout);
     }
-    const double clientMed = median(clientMs), mpvMed = median(mpvMs);
-    std::printf("median: client route -> first frame %.0f ms, mpv -> first frame %.0f ms\n", clientMed, mpvMed);
+    const double clientMed = median(clientMs), startupMed = median(startupMs), mpvMed = median(mpvMs);
+    std::printf("median: client route -> first frame %.0f ms (route opened during start-up %.0f ms), "
+                "mpv -> first frame %.0f ms\n",
+                clientMed, startupMed, mpvMed);
 
     // The 720P source, as a user who chose it before would get it.
     LocalStore::setCurQualtyKey(QStringLiteral("720P"));
@@ -247,6 +258,7 @@ int main(int argc, char *argv[])
         return 1;
     std::printf("client playing 720P for %d s: peak RSS %.1f MiB\n", kPlayMs / 1000, playing.peakMiB);
     std::printf("bench: player_peak_rss_mib=%.1f\n", playing.peakMiB);
+    std::printf("bench: first_frame_ratio_at_startup=%.2f\n", startupMed / mpvMed);
     std::printf("bench: first_frame_ratio=%.2f\n", clientMed / mpvMed);
     return 0;
 }

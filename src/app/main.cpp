@@ -19,6 +19,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <clocale>
+#include <memory>
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(Tamrix_UiPlugin)
@@ -45,6 +46,8 @@ int main(int argc, char *argv[])
                       QStringLiteral("Print \"first-frame-ms: N\" (since start) once the home feed and its pictures are on "
                                      "screen; with --route \"/player?...\", \"player-first-frame-ms: N\" (since the route "
                                      "was opened) once the first video picture is.")});
+    parser.addOption({QStringLiteral("route-when-shown"),
+                      QStringLiteral("Open --route only once the window is on screen, as from a running client.")});
     parser.addOption({QStringLiteral("screenshot"),
                       QStringLiteral("Write the window to FILE (PNG) once the page has its data, then quit."),
                       QStringLiteral("FILE")});
@@ -78,7 +81,7 @@ int main(int argc, char *argv[])
         new tamrix::FirstFrameReporter(window, sinceStart, window);
     if (parser.isSet(QStringLiteral("screenshot")) && window)
         new tamrix::ScreenshotTaker(window, parser.value(QStringLiteral("screenshot")), window);
-    if (parser.isSet(QStringLiteral("route"))) {
+    const auto openRoute = [route, reportFrame, toPlayer, &app] {
         if (reportFrame && toPlayer) {
             // Counts from opening the page, not from start: that is what the user waits for.
             QElapsedTimer sinceRoute;
@@ -86,6 +89,24 @@ int main(int argc, char *argv[])
             new tamrix::PlayerFrameReporter(sinceRoute, &app);
         }
         tamrix::AppRoter::router()->push(route);
+    };
+    if (parser.isSet(QStringLiteral("route"))) {
+        if (parser.isSet(QStringLiteral("route-when-shown")) && window) {
+            // As a user opens it from a running client: once the window is on screen.
+            auto connection = std::make_shared<QMetaObject::Connection>();
+            *connection = QObject::connect(
+                window, &QQuickWindow::frameSwapped, &app,
+                [connection, openRoute] {
+                    if (!*connection)
+                        return;
+                    QObject::disconnect(*connection);
+                    *connection = {};
+                    openRoute();
+                },
+                Qt::QueuedConnection);
+        } else {
+            openRoute();
+        }
     }
     if (parser.isSet(QStringLiteral("dialog")))
         tamrix::AppRoter::router()->openDialog(parser.value(QStringLiteral("dialog")));
