@@ -19,8 +19,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <clocale>
-#include <memory>
 #include <cstdio>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Tamrix_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tamrix_PlayerPlugin)
