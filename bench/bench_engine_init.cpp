@@ -2,6 +2,7 @@
 // the mpv command line showing one frame of the same address (`--vo=null --ao=null
 // --frames=1`, trusting the same CA), alternating, medians. Then the peak RSS of a
 // separate process whose window plays the 720p clip.
+#include "BenchStats.h"
 #include "core/ServiceProfile.h"
 #include "player/DiyPlayer.h"
 #include "player/DiyPlayerController.h"
@@ -35,12 +36,6 @@ namespace {
 
 constexpr int kRuns = 9;
 constexpr int kPlayMs = 4000;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 void trustTestCa(const QString &caFile)
 {

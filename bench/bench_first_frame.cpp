@@ -24,6 +24,7 @@
 // engine has them: mpv's own choice of audio output (here it tries PipeWire, ALSA and JACK, finds
 // none and goes on without sound, which costs both players the same 100-150 ms; `--ao=null` would
 // spare mpv alone), `--hwdec=auto-safe` and `--ytdl=no`.
+#include "BenchStats.h"
 #include "core/LocalStore.h"
 #include "core/UserModelChangeEvent.h"
 #include "core/UtileLinks.h"
@@ -61,22 +62,6 @@ constexpr qint64 kTitle = 1;
 constexpr int kEpisode = 1;
 const QString kMobile = QStringLiteral("13800000001");
 const QString kPassword = QStringLiteral("tamrix123");
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double peakMiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpression hwm(QStringLiteral("^VmHWM:\\s+(\\d+) kB"), QRegularExpression::MultilineOption);
-    const auto m = hwm.match(QString::fromLatin1(status.readAll()));
-    return m.hasMatch() ? m.captured(1).toDouble() / 1024.0 : -1;
-}
 
 struct ClientRun
 {

@@ -2,6 +2,7 @@
 // start → first frame of a bare Qt Quick window with the same fonts. Alternating, five runs
 // each after one warm-up run each, against a reference service of its own. Medians, their
 // ratio and the ratio of the peak resident sizes. Needs a display (make bench gives Xvfb).
+#include "BenchStats.h"
 #include "support/DevServiceProcess.h"
 
 #include <QCoreApplication>
@@ -26,22 +27,6 @@ struct Run
     double ms = -1;
     double peakMiB = -1;
 };
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double peakMiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    const QRegularExpression hwm(QStringLiteral("^VmHWM:\\s+(\\d+) kB"), QRegularExpression::MultilineOption);
-    const auto m = hwm.match(QString::fromLatin1(status.readAll()));
-    return m.hasMatch() ? m.captured(1).toDouble() / 1024.0 : -1;
-}
 
 // Wall time from starting the program to its "first-frame-ms:" line; the program's peak RSS then.
 Run timeProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &env)
