@@ -322,13 +322,7 @@ QFuture<QString> MoviePlayerV3Model::getPlayUrl()
             qCWarning(lcPlayerPage) << "play address failed:" << describe(error);
             finish(QString());
         });
-    // Settles even when the page goes first, so nothing waits forever.
-    connect(this, &QObject::destroyed, [promise] {
-        if (!promise->future().isFinished()) {
-            promise->addResult(QString());
-            promise->finish();
-        }
-    });
+    // A page gone before the answer drops the promise, which then ends as cancelled.
     return future;
 }
 
