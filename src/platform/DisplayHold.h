@@ -3,12 +3,11 @@
 // One claim on the display staying awake, made by the system's own means.
 // Each system has its own DisplayHold_*.cpp; exactly one of them is compiled in.
 
-#include <QLoggingCategory>
+#include "platform/PlatformLog.h"
+
 #include <QString>
 
 #include <memory>
-
-Q_DECLARE_LOGGING_CATEGORY(lcPlatform)
 
 namespace tamrix {
 

@@ -4,8 +4,6 @@
 
 #include <QCoreApplication>
 
-Q_LOGGING_CATEGORY(lcPlatform, "tamrix.platform")
-
 namespace tamrix {
 
 DisplaySleep::DisplaySleep(QObject *parent)

@@ -1,6 +1,7 @@
 // The display-sleep inhibitor against a private session bus with a stand-in screen saver
 // service that records what it is asked and can hold its answers back.
 
+#include "PrivateSessionBus.h"
 #include "platform/DisplaySleep.h"
 
 #include <QDBusConnection>
@@ -8,10 +9,7 @@
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -110,8 +108,7 @@ private:
     void publish(const QString &path);
     void ping();
 
-    QTemporaryDir m_dir;
-    QProcess m_daemon;
+    tamrix::test::PrivateSessionBus m_bus;
     std::unique_ptr<FakeScreenSaver> m_fake;
     QStringList m_paths;
 };
@@ -121,40 +118,9 @@ void TestDisplaySleep::initTestCase()
 #if !defined(Q_OS_LINUX)
     QSKIP("the display is kept awake over D-Bus only on Linux");
 #endif
-    const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    QVERIFY2(!daemon.isEmpty(), "dbus-daemon is missing: run tools/install-deps.sh");
-    QVERIFY(m_dir.isValid());
-    // No service directories: nothing on this machine may be started in place of our stand-in.
-    const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
-    QFile file(config);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=%1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*"/>
-    <allow receive_sender="*"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)")
-                   .arg(m_dir.path())
-                   .toUtf8());
-    file.close();
-
-    m_daemon.start(daemon,
-        { QStringLiteral("--config-file=") + config, QStringLiteral("--print-address"), QStringLiteral("--nofork") });
-    QVERIFY(m_daemon.waitForStarted());
-    QTRY_VERIFY(m_daemon.canReadLine());
-    const QByteArray address = m_daemon.readLine().trimmed();
-    QVERIFY(!address.isEmpty());
-    // Before anything touches the session bus, which then stays this one.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
-    QVERIFY(QDBusConnection::sessionBus().isConnected());
-    QVERIFY(QDBusConnection::connectToBus(QString::fromUtf8(address), QStringLiteral("fake")).isConnected());
+    const QString failure = m_bus.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QVERIFY(QDBusConnection::connectToBus(m_bus.address(), QStringLiteral("fake")).isConnected());
 }
 
 void TestDisplaySleep::init()
@@ -174,10 +140,7 @@ void TestDisplaySleep::cleanup()
 void TestDisplaySleep::cleanupTestCase()
 {
     QDBusConnection::disconnectFromBus(QStringLiteral("fake"));
-    if (m_daemon.state() != QProcess::NotRunning) {
-        m_daemon.terminate();
-        m_daemon.waitForFinished();
-    }
+    m_bus.stop();
 }
 
 void TestDisplaySleep::publish(const QString &path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -28,7 +29,13 @@ public:
     LogCapture &operator=(const LogCapture &) = delete;
 
     [[nodiscard]] const QStringList &lines() const { return m_lines; }
-    void clear() { m_lines.clear(); }
+    // The category of each line.
+    [[nodiscard]] const QByteArrayList &categories() const { return m_categories; }
+    void clear()
+    {
+        m_lines.clear();
+        m_categories.clear();
+    }
 
 private:
     static LogCapture *&active()
@@ -42,6 +49,7 @@ private:
         LogCapture *self = active();
         if (self && context.category && QByteArray(context.category).startsWith(self->m_prefix)) {
             self->m_lines << message;
+            self->m_categories << QByteArray(context.category);
             return;
         }
         if (self && self->m_previous)
@@ -51,6 +59,7 @@ private:
     QByteArray m_prefix;
     QtMessageHandler m_previous = nullptr;
     QStringList m_lines;
+    QByteArrayList m_categories;
 };
 
 } // namespace tamrix::test
