@@ -149,21 +149,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("url"); // "-" for none
         QTest::addColumn<qint64>("versionCode");
         QTest::addColumn<int>("notes");
-        const QByteArray tail = R"("url":"https://h/a.dmg","versioncode":1130,"infos":["x","y"]})";
-        QTest::newRow("whole") << QByteArray(R"({"versionname":"1.1.30","time":"t","forceUpdate":true,)") + tail
+        const QByteArray tail = "\"url\":\"https://h/a.dmg\",\"versioncode\":1130,\"infos\":[\"x\",\"y\"]}";
+        QTest::newRow("whole") << QByteArray("{\"versionname\":\"1.1.30\",\"time\":\"t\",\"forceUpdate\":true,") + tail
                                << QStringLiteral("1.1.30") << true << QStringLiteral("https://h/a.dmg")
                                << qint64(1130) << 2;
         QTest::newRow("forceUpdate as text stops before the address")
-            << QByteArray(R"({"versionname":"1.1.30","time":"t","forceUpdate":"yes",)") + tail
+            << QByteArray("{\"versionname\":\"1.1.30\",\"time\":\"t\",\"forceUpdate\":\"yes\",") + tail
             << QStringLiteral("1.1.30") << false << QStringLiteral("-") << qint64(0) << 0;
         QTest::newRow("no time: both texts empty")
-            << QByteArray(R"({"versionname":"1.1.30","forceUpdate":false,)") + tail << QString() << false
+            << QByteArray("{\"versionname\":\"1.1.30\",\"forceUpdate\":false,") + tail << QString() << false
             << QStringLiteral("-") << qint64(0) << 0;
         QTest::newRow("null address")
-            << QByteArray(R"({"versionname":"v","time":"t","forceUpdate":false,"url":null,"versioncode":5,"infos":[]})")
+            << QByteArray("{\"versionname\":\"v\",\"time\":\"t\",\"forceUpdate\":false,\"url\":null,\"versioncode\":5,\"infos\":[]}")
             << QStringLiteral("v") << false << QStringLiteral("-") << qint64(5) << 0;
         QTest::newRow("a note that is a number ends the notes")
-            << QByteArray(R"({"versionname":"v","time":"t","forceUpdate":false,"url":"u","versioncode":5,"infos":["a",3,"b"]})")
+            << QByteArray("{\"versionname\":\"v\",\"time\":\"t\",\"forceUpdate\":false,\"url\":\"u\",\"versioncode\":5,\"infos\":[\"a\",3,\"b\"]}")
             << QStringLiteral("v") << false << QStringLiteral("u") << qint64(5) << 1;
     }
 
@@ -298,7 +298,7 @@ private Q_SLOTS:
         QQuickItem *dialog = test::findItem(window->contentItem(), QStringLiteral("dialog"));
         auto *model = dialog->property("controller").value<UpdateContinerModel *>();
         QTRY_VERIFY_WITH_TIMEOUT(model->url().has_value(), 20000);
-        model->setInfo(QJsonDocument::fromJson(R"({"versionname":"9","time":"t","forceUpdate":true,"url":"https://h/x.dmg","versioncode":9,"infos":[]})")
+        model->setInfo(QJsonDocument::fromJson("{\"versionname\":\"9\",\"time\":\"t\",\"forceUpdate\":true,\"url\":\"https://h/x.dmg\",\"versioncode\":9,\"infos\":[]}")
                            .object());
         QVERIFY(!test::findItem(window->contentItem(), QStringLiteral("updateLaterButton"))->isVisible());
         QVERIFY(test::findItem(window->contentItem(), QStringLiteral("updateNowButton"))->isVisible());
