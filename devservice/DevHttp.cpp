@@ -7,9 +7,12 @@
 #include <QLoggingCategory>
 #include <QSslCertificate>
 #include <QSslKey>
+#include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcDevHttp, "tamrix.devservice.http")
 
@@ -75,17 +78,17 @@ bool DevRequest::fromLoopback() const
 
 DevReply DevReply::json(const QJsonObject &object, int status)
 {
-    return {status, QByteArrayLiteral("application/json"), QJsonDocument(object).toJson(QJsonDocument::Compact), {}};
+    return {status, QByteArrayLiteral("application/json"), QJsonDocument(object).toJson(QJsonDocument::Compact), {}, 0};
 }
 
 DevReply DevReply::bytes(const QByteArray &body, const QByteArray &contentType, int status)
 {
-    return {status, contentType, body, {}};
+    return {status, contentType, body, {}, 0};
 }
 
 DevReply DevReply::error(int status, const QString &text)
 {
-    return {status, QByteArrayLiteral("text/plain; charset=utf-8"), text.toUtf8() + '\n', {}};
+    return {status, QByteArrayLiteral("text/plain; charset=utf-8"), text.toUtf8() + '\n', {}, 0};
 }
 
 DevServer::DevServer(QString name, QObject *parent)
@@ -162,7 +165,28 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
     for (const auto &[k, v] : reply.headers)
         responder.writeHeader(k, v);
     responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size()));
-    responder.writeBody(reply.body);
+    if (reply.bytesPerSecond <= 0 || reply.body.isEmpty()) {
+        responder.writeBody(reply.body);
+        return true;
+    }
+    // Paced: a tenth of a second's worth now and every tenth of a second after, on the socket
+    // itself (the responder ends with this call). The timer dies with the connection.
+    const qsizetype step = std::max<qsizetype>(1, reply.bytesPerSecond / 10);
+    responder.writeBody(reply.body.left(step));
+    auto *timer = new QTimer(socket);
+    QPointer<QTcpSocket> guard(socket);
+    auto sent = std::make_shared<qsizetype>(std::min(step, reply.body.size()));
+    const QByteArray body = reply.body;
+    connect(timer, &QTimer::timeout, timer, [timer, guard, sent, body, step] {
+        if (!guard || *sent >= body.size()) {
+            timer->deleteLater();
+            return;
+        }
+        const QByteArray chunk = body.mid(*sent, step);
+        guard->write(chunk);
+        *sent += chunk.size();
+    });
+    timer->start(100);
     return true;
 }
 

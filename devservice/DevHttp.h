@@ -40,6 +40,8 @@ struct DevReply
     QByteArray contentType = QByteArrayLiteral("application/json");
     QByteArray body;
     QList<QPair<QByteArray, QByteArray>> headers;
+    // Above 0: the body goes out at about this many bytes a second (to watch a download).
+    int bytesPerSecond = 0;
 
     static DevReply json(const QJsonObject &object, int status = 200);
     static DevReply bytes(const QByteArray &body, const QByteArray &contentType, int status = 200);

@@ -1,8 +1,10 @@
 #include "services/AppStartup.h"
 
 #include "core/AppState.h"
+#include "core/EventBus.h"
 #include "core/LocalStore.h"
 #include "core/ServiceProfile.h"
+#include "core/UpdateAvailableEvent.h"
 #include "net/HttpRequest.h"
 #include "services/IndexServer.h"
 
@@ -40,6 +42,9 @@ void AppStartup::onConfigLoaded(const QJsonObject &)
                   }
                   qCDebug(lcStartup) << "check_update" << flag.toBool();
                   AppState::setUpdateAvailable(flag.toBool());
+                  // The tab page may be on screen already and waiting for this.
+                  if (flag.toBool())
+                      EventBus::instance().fire(UpdateAvailableEvent());
               })
         .onFailed([](const std::exception &e) { qCCritical(lcStartup) << "update check failed:" << e.what(); });
 }

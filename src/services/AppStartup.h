@@ -18,7 +18,8 @@ public:
     // Opens the local store (token included). Must run before any request.
     static void initializeStore();
 
-    // After the configuration has arrived: ask whether a newer version exists.
+    // After the configuration has arrived: ask whether a newer version exists; a yes sets
+    // the update flag and posts UpdateAvailableEvent.
     static void onConfigLoaded(const QJsonObject &answer);
 };
 

@@ -4,7 +4,8 @@ import Tamrix.Ui
 
 // Opens the dialogs the router asks for, one modal popup each. A dialog view ends itself
 // with `signal finished(var result)`; closing it otherwise reads as dismissed (null). A view
-// that declares `property var dialogArgs` gets what the router was given for it.
+// that declares `property var dialogArgs` gets what the router was given for it; one whose
+// `dismissable` is false can only be ended by the view itself.
 Item {
     id: root
 
@@ -19,8 +20,9 @@ Item {
             modal: true
             focus: true
             padding: 0
-            closePolicy: spec.dismissable === false ? Popup.NoAutoClose
-                                                    : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
+            readonly property bool viewDismissable: !(content.item && content.item.dismissable === false)
+            closePolicy: spec.dismissable === false || !viewDismissable
+                         ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
             anchors.centerIn: Overlay.overlay
             readonly property real maxW: spec.maxWidth > 0 ? spec.maxWidth : root.width
             readonly property real maxH: spec.maxHeight > 0 ? Math.min(spec.maxHeight, root.height) : root.height

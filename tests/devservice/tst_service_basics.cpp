@@ -137,7 +137,66 @@ private Q_SLOTS:
         const auto file = m_service.get(url);
         QCOMPARE(file.status, 200);
         QCOMPARE(file.body.size(), 1 << 20);
+        // The release names the digest of exactly what is served.
+        QCOMPARE(info.value(QLatin1String("sha256")).toString(),
+                 QString::fromLatin1(QCryptographicHash::hash(file.body, QCryptographicHash::Sha256).toHex()));
         QCOMPARE(m_service.get(url + QStringLiteral("x")).status, 404);
+    }
+
+    void tamperSwitchServesAnInstallerThatFailsTheDigest()
+    {
+        const QFuture<QJsonObject> release = IndexServer::updateTamrixHD();
+        QVERIFY(waitFor(release, 30000));
+        const QString url = release.result().value(QLatin1String("url")).toString();
+        const QString digest = release.result().value(QLatin1String("sha256")).toString();
+        const auto sha = [](const QByteArray &bytes) {
+            return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+        };
+
+        QCOMPARE(m_service.call(QStringLiteral("/dev/release"), {{QStringLiteral("tampered"), true}})
+                     .value(QLatin1String("code")).toInt(), 1);
+        const auto changed = m_service.get(url);
+        QCOMPARE(changed.status, 200);
+        QCOMPARE(changed.body.size(), 1 << 20);
+        QVERIFY(sha(changed.body) != digest);
+        // The answer keeps the genuine digest, so a client can tell.
+        const QFuture<QJsonObject> again = IndexServer::updateTamrixHD();
+        QVERIFY(waitFor(again, 30000));
+        QCOMPARE(again.result().value(QLatin1String("sha256")).toString(), digest);
+
+        m_service.call(QStringLiteral("/dev/release"), {{QStringLiteral("tampered"), false}});
+        QCOMPARE(sha(m_service.get(url).body), digest);
+    }
+
+    void pacedInstallerArrivesWhole()
+    {
+        const QFuture<QJsonObject> release = IndexServer::updateTamrixHD();
+        QVERIFY(waitFor(release, 30000));
+        const QString url = release.result().value(QLatin1String("url")).toString();
+        // 4 MiB a second: the 1 MiB file takes about a quarter of a second, in many pieces.
+        m_service.call(QStringLiteral("/dev/release"), {{QStringLiteral("kib_per_second"), 4096}});
+        const auto paced = m_service.get(url);
+        m_service.call(QStringLiteral("/dev/release"), {{QStringLiteral("kib_per_second"), 0}});
+        QCOMPARE(paced.status, 200);
+        QCOMPARE(QString::fromLatin1(QCryptographicHash::hash(paced.body, QCryptographicHash::Sha256).toHex()),
+                 release.result().value(QLatin1String("sha256")).toString());
+    }
+
+    void releaseSwitchRefusesMalformedBodies_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("not JSON") << QByteArray("tampered");
+        QTest::newRow("tampered as text") << QByteArray(R"({"tampered":"yes"})");
+        QTest::newRow("negative pace") << QByteArray(R"({"kib_per_second":-1})");
+        QTest::newRow("pace as text") << QByteArray(R"({"kib_per_second":"64"})");
+    }
+
+    void releaseSwitchRefusesMalformedBodies()
+    {
+        QFETCH(QByteArray, body);
+        const auto answer = m_service.post(m_service.profile().apiBaseUrl + QStringLiteral("dev/release"), body,
+                                           "application/json");
+        QCOMPARE(QJsonDocument::fromJson(answer.body).object().value(QLatin1String("code")).toInt(-1), 0);
     }
 
     void malformedRequestsAreRefused_data()

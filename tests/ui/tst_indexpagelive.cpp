@@ -1,13 +1,17 @@
 // The main tab page against the real reference service: the start-up user refresh shows
 // the signed-in member with the avatar loaded over the service's own CA, stores the
-// member's id, and the update found at start-up is offered once by the page.
+// member's id, and the update found at start-up is offered once by the page, also when
+// the check answers only after the page is on screen.
 #include "UiTestSupport.h"
 
 #include "config/AppFonts.h"
 #include "config/AppSession.h"
 #include "core/AppState.h"
+#include "core/EventBus.h"
 #include "core/LocalStore.h"
+#include "core/UpdateAvailableEvent.h"
 #include "devservice/AccountKit.h"
+#include "pages/index/IndexPageModel.h"
 #include "router/AppRoter.h"
 #include "services/AppConfigModel.h"
 #include "services/AppStartup.h"
@@ -104,6 +108,44 @@ private Q_SLOTS:
         QCOMPARE(asked.at(0).at(1).toString(), QStringLiteral("update"));
         QVERIFY(!AppState::updateAvailable());
         QTest::qWait(1200);
+        QCOMPARE(asked.count(), 1);
+        router->reset();
+    }
+
+    void updateAnsweredAfterThePageIsShownIsOfferedOnce()
+    {
+        AppRoter *router = AppRoter::router();
+        router->reset();
+        router->setDialogBuilt(QStringLiteral("update"), true);
+        AppState::setUpdateAvailable(false);
+        QSignalSpy asked(router, &AppRoter::dialogRequested);
+
+        QQmlEngine engine;
+        engine.setNetworkAccessManagerFactory(&m_factory);
+        test::addUiImportPath(engine);
+        auto window = test::showInWindow(engine, "IndexPage { objectName: \"page\"; anchors.fill: parent }");
+        QVERIFY(window);
+        auto *page = findItem(window->contentItem(), QStringLiteral("page"))->property("model").value<IndexPageModel *>();
+        QVERIFY(page);
+        // The page has been on screen for its second, and nothing was waiting.
+        QTRY_VERIFY_WITH_TIMEOUT(page->promptArmed(), 5000);
+        QCOMPARE(asked.count(), 0);
+
+        // Seen after the page's own handler, since it subscribed later.
+        QObject witness;
+        int seen = 0;
+        EventBus::instance().on<UpdateAvailableEvent>(&witness, [&seen](const UpdateAvailableEvent &) { ++seen; });
+
+        // Only now does the check say yes.
+        AppStartup::onConfigLoaded({});
+        QTRY_COMPARE_WITH_TIMEOUT(asked.count(), 1, 20000);
+        QCOMPARE(asked.at(0).at(1).toString(), QStringLiteral("update"));
+        QVERIFY(!AppState::updateAvailable());
+
+        // Told again: no second dialog.
+        QTRY_COMPARE(seen, 1);
+        EventBus::instance().fire(UpdateAvailableEvent());
+        QTRY_COMPARE(seen, 2);
         QCOMPARE(asked.count(), 1);
         router->reset();
     }

@@ -4,6 +4,7 @@
 #include "core/EventBus.h"
 #include "core/HomeTabChangeEvent.h"
 #include "core/LocalStore.h"
+#include "core/UpdateAvailableEvent.h"
 #include "core/UserModelChangeEvent.h"
 #include "router/AppRoter.h"
 
@@ -30,7 +31,7 @@ constexpr Tab tabList[IndexPageModel::tabCount] = {
 
 IndexPageModel::IndexPageModel(QObject *parent) : QObject(parent)
 {
-    // Both subscriptions end with the page.
+    // The subscriptions end with the page.
     EventBus::instance().on<UserModelChangeEvent>(this, [this](const UserModelChangeEvent &event) {
         if (event.user)
             LocalStore::setUserId(event.user->id.value_or(0));
@@ -47,6 +48,11 @@ IndexPageModel::IndexPageModel(QObject *parent) : QObject(parent)
         // The categories page is built again with the new parameters, also when it is shown.
         ++m_pageGeneration;
         Q_EMIT pageGenerationChanged();
+    });
+    // The check may answer long after the page is on screen.
+    EventBus::instance().on<UpdateAvailableEvent>(this, [this](const UpdateAvailableEvent &) {
+        if (m_promptArmed)
+            showUpdateIfWaiting();
     });
 }
 
@@ -111,12 +117,15 @@ void IndexPageModel::openSearch()
 
 void IndexPageModel::scheduleUpdatePrompt()
 {
-    QTimer::singleShot(updateDelayMs, this, &IndexPageModel::showUpdateIfWaiting);
+    QTimer::singleShot(updateDelayMs, this, [this] {
+        m_promptArmed = true;
+        showUpdateIfWaiting();
+    });
 }
 
 void IndexPageModel::showUpdateIfWaiting()
 {
-    // Cleared first, so of all the timers only one opens the dialog.
+    // Cleared first, so the dialog opens once however often the page is built or told.
     if (!AppState::updateAvailable())
         return;
     AppState::setUpdateAvailable(false);

@@ -54,8 +54,10 @@ public:
     // Sign-in when there is no user, the user centre otherwise.
     Q_INVOKABLE void openUser();
     Q_INVOKABLE void openSearch();
-    // The page was built: in a second, open the update dialog if one is waiting.
+    // The page was built: a second later it counts as shown, and from then on the update
+    // dialog opens as soon as the start-up check has said yes (once per run).
     Q_INVOKABLE void scheduleUpdatePrompt();
+    [[nodiscard]] bool promptArmed() const { return m_promptArmed; }
 
 Q_SIGNALS:
     void selectedTabChanged();
@@ -71,6 +73,7 @@ private:
     int m_pageGeneration = 0;
     QVariantMap m_filterParams;
     std::optional<UserModel> m_user;
+    bool m_promptArmed = false;
 };
 
 } // namespace tamrix

@@ -1,0 +1,200 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tamrix.Ui
+
+// The update dialog: release notes, then the download with its progress. Right to left.
+Rectangle {
+    id: root
+    objectName: "updateDialog"
+    signal finished(var result)
+    property var dialogArgs
+    readonly property alias controller: update
+    // A forced update can only be left by installing it.
+    readonly property bool dismissable: !update.forceUpdate
+
+    implicitWidth: 600
+    implicitHeight: 420
+    color: "#FF1F1F1F"
+    radius: 14
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    UpdateContinerModel {
+        id: update
+        onCloseRequested: root.finished(null)
+    }
+
+    component PlainText: Text {
+        color: "white"
+        font.family: "ALKATIPBasmaTom"
+        font.pixelSize: 16
+    }
+
+    component DialogButton: Rectangle {
+        id: button
+        property alias text: buttonLabel.text
+        property color fill: "#FF3A3A3C"
+        property color hoverFill: "#FF48484A"
+        signal clicked
+        implicitWidth: Math.max(buttonLabel.implicitWidth + 48, 140)
+        implicitHeight: 44
+        radius: 8
+        color: buttonArea.containsMouse && enabled ? hoverFill : fill
+        opacity: enabled ? 1 : 0.45
+        PlainText {
+            id: buttonLabel
+            anchors.centerIn: parent
+            font.pixelSize: 17
+        }
+        MouseArea {
+            id: buttonArea
+            anchors.fill: parent
+            hoverEnabled: true
+            enabled: button.enabled
+            cursorShape: Qt.PointingHandCursor
+            onClicked: button.clicked()
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 10
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        spacing: 12
+
+        Column {
+            Layout.fillWidth: true
+            Layout.topMargin: 10
+            spacing: 4
+            PlainText {
+                objectName: "updateTitle"
+                text: "يېڭىلاش ئەسكەرتمىسى"
+                font.pixelSize: 22
+            }
+            PlainText {
+                objectName: "updateVersion"
+                text: " نەشىرى: " + update.versionName
+                opacity: 0.5
+            }
+        }
+
+        // Notes, and over them the download's progress once it has started.
+        Rectangle {
+            id: notesBox
+            objectName: "updateNotes"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 220
+            color: "#99101010"
+            radius: 6
+            border.width: 2
+            border.color: "#FF404040"
+
+            Flickable {
+                id: notesScroll
+                anchors.fill: parent
+                anchors.margins: 20
+                clip: true
+                contentWidth: width
+                contentHeight: notesColumn.height
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                Column {
+                    id: notesColumn
+                    width: notesScroll.width
+                    spacing: 6
+                    PlainText {
+                        objectName: "updateTime"
+                        width: parent.width
+                        text: update.time
+                        color: "#FF939393"
+                    }
+                    Repeater {
+                        model: update.notes
+                        delegate: PlainText {
+                            required property string modelData
+                            objectName: "updateNote"
+                            width: notesColumn.width
+                            text: modelData
+                            color: "#FF939393"
+                            wrapMode: Text.WordWrap
+                            horizontalAlignment: Text.AlignJustify
+                        }
+                    }
+                }
+            }
+
+            Rectangle {
+                objectName: "updateProgressLayer"
+                anchors.fill: parent
+                visible: update.started
+                color: Qt.rgba(0, 0, 0, 0.98)
+                radius: 6
+
+                ColumnLayout {
+                    anchors.fill: parent
+                    anchors.margins: 20
+                    spacing: 14
+                    Item { Layout.fillHeight: true }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 12
+                        PlainText {
+                            objectName: "updateStatusText"
+                            Layout.fillWidth: true
+                            text: update.statusText
+                            wrapMode: Text.WordWrap
+                        }
+                        PlainText {
+                            objectName: "updateProgressText"
+                            text: update.progressText
+                            color: "#FF2EC121"
+                            font.family: "sansm"
+                        }
+                    }
+                    Rectangle {
+                        objectName: "updateProgressTrack"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 18
+                        radius: 10
+                        color: "#FF3A3A3C"
+                        Rectangle {
+                            objectName: "updateProgressBar"
+                            anchors.top: parent.top
+                            anchors.bottom: parent.bottom
+                            anchors.left: parent.left
+                            width: parent.width * update.progress
+                            radius: 10
+                            color: "#FF0A84FF"
+                        }
+                    }
+                    Item { Layout.fillHeight: true }
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 50
+            spacing: 20
+            Item { Layout.fillWidth: true }
+            DialogButton {
+                objectName: "updateLaterButton"
+                visible: !update.forceUpdate
+                text: "كىيىنچە يېڭىلاي"
+                onClicked: update.actionClose()
+            }
+            DialogButton {
+                objectName: "updateNowButton"
+                enabled: !update.started
+                text: "يېڭىلاي"
+                fill: "#FF0A84FF"
+                hoverFill: "#FF3395FF"
+                onClicked: update.actionDownloadApp()
+            }
+            Item { Layout.fillWidth: true }
+        }
+    }
+}

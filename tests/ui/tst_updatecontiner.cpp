@@ -1,0 +1,310 @@
+// The update dialog against the reference service: the saved file's name, the progress
+// text, the release reading, a verified download shown in the file manager (recorded, not
+// opened), a tampered one refused and removed, closing mid-download leaving no file, and
+// the progress layer on screen.
+#include "UiTestSupport.h"
+
+#include "config/AppFonts.h"
+#include "devservice/AccountKit.h"
+#include "platform/FileReveal.h"
+#include "services/IndexServer.h"
+#include "widgets/dialog/UpdateContinerModel.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQmlEngine>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtQuickTest/quicktest.h>
+#include <QTest>
+
+#include <memory>
+
+using namespace tamrix;
+using Stage = UpdateContinerModel::Stage;
+
+namespace {
+
+const QString installerName = QStringLiteral("TamrixTV-1120.dmg");
+
+QPoint centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+} // namespace
+
+class TestUpdateContiner : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    std::unique_ptr<test::ServiceUnderTest> m_env;
+    QStringList m_revealed;
+    QString m_releaseSha256;
+
+    static QString downloads() { return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation); }
+    // Everything in the downloads folder, hidden files and temporary names included.
+    static QStringList downloadedFiles()
+    {
+        return QDir(downloads()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+
+    void setRelease(const QJsonObject &body)
+    {
+        QCOMPARE(test::codeOf(m_env->service.call(QStringLiteral("/dev/release"), body)), 1);
+    }
+
+    // A model whose release has arrived.
+    std::unique_ptr<UpdateContinerModel> openedDialog()
+    {
+        auto model = std::make_unique<UpdateContinerModel>();
+        if (!QTest::qWaitFor([&] { return model->url().has_value(); }, 20000))
+            return {};
+        return model;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // The downloads folder lives in a home of the test's own.
+        QVERIFY(m_home.isValid());
+        qputenv("HOME", m_home.path().toLocal8Bit());
+        m_env = std::make_unique<test::ServiceUnderTest>();
+        const QString error = m_env->start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(downloads().startsWith(m_home.path()));
+        AppFonts::install();
+        FileReveal::setRevealer([this](const QString &path) { m_revealed << path; });
+        auto release = IndexServer::updateTamrixHD();
+        QVERIFY(test::waitFor(release, 20000));
+        m_releaseSha256 = release.result().value(QLatin1String("sha256")).toString();
+        QCOMPARE(m_releaseSha256.size(), 64);
+    }
+
+    void init()
+    {
+        QDir(downloads()).removeRecursively();
+        m_revealed.clear();
+        setRelease({{QStringLiteral("tampered"), false}, {QStringLiteral("kib_per_second"), 0}});
+    }
+
+    void cleanupTestCase() { FileReveal::setRevealer({}); }
+
+    void fileName_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("query after the extension") << QStringLiteral("https://cdn.example/r/setup.dmg?sign=1")
+                                                   << QStringLiteral("TamrixTV-1120.dmg");
+        QTest::newRow("no extension") << QStringLiteral("https://cdn.example/r/installer")
+                                      << QStringLiteral("TamrixTV-1120");
+        QTest::newRow("a dot only in a folder") << QStringLiteral("https://cdn.example/v1.2/installer")
+                                                << QStringLiteral("TamrixTV-1120");
+        QTest::newRow("escaped slashes out of the folder")
+            << QStringLiteral("https://cdn.example/setup.%2F..%2F..%2F.bashrc") << QStringLiteral("TamrixTV-1120");
+        QTest::newRow("dots and slashes in the query") << QStringLiteral("https://cdn.example/setup?x=a.b/../../c")
+                                                       << QStringLiteral("TamrixTV-1120");
+        QTest::newRow("extension in the fragment") << QStringLiteral("https://cdn.example/setup#x.sh")
+                                                   << QStringLiteral("TamrixTV-1120");
+        QTest::newRow("longer than 8") << QStringLiteral("https://cdn.example/setup.appimagex")
+                                       << QStringLiteral("TamrixTV-1120");
+        QTest::newRow("last dot counts") << QStringLiteral("https://cdn.example/setup.tar.gz")
+                                         << QStringLiteral("TamrixTV-1120.gz");
+    }
+
+    void fileName()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, name);
+        QCOMPARE(UpdateContinerModel::fileNameFor(url, 1120), name);
+    }
+
+    void progressText_data()
+    {
+        QTest::addColumn<qreal>("progress");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("fraction cut") << 0.456 << QStringLiteral("45 / 100");
+        QTest::newRow("none yet") << 0.0 << QStringLiteral("0 / 100");
+        QTest::newRow("all") << 1.0 << QStringLiteral("100 / 100");
+        QTest::newRow("product just under a whole") << 0.29 << QStringLiteral("29 / 100");
+    }
+
+    void progressText()
+    {
+        QFETCH(qreal, progress);
+        QFETCH(QString, text);
+        QCOMPARE(UpdateContinerModel::progressTextOf(progress), text);
+    }
+
+    void releaseIsReadUntilTheFirstBadField_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("versionName");
+        QTest::addColumn<bool>("forceUpdate");
+        QTest::addColumn<QString>("url"); // "-" for none
+        QTest::addColumn<qint64>("versionCode");
+        QTest::addColumn<int>("notes");
+        const QByteArray tail = "\"url\":\"https://h/a.dmg\",\"versioncode\":1130,\"infos\":[\"x\",\"y\"]}";
+        QTest::newRow("whole") << QByteArray("{\"versionname\":\"1.1.30\",\"time\":\"t\",\"forceUpdate\":true,") + tail
+                               << QStringLiteral("1.1.30") << true << QStringLiteral("https://h/a.dmg")
+                               << qint64(1130) << 2;
+        QTest::newRow("forceUpdate as text stops before the address")
+            << QByteArray("{\"versionname\":\"1.1.30\",\"time\":\"t\",\"forceUpdate\":\"yes\",") + tail
+            << QStringLiteral("1.1.30") << false << QStringLiteral("-") << qint64(0) << 0;
+        QTest::newRow("no time: both texts empty")
+            << QByteArray("{\"versionname\":\"1.1.30\",\"forceUpdate\":false,") + tail << QString() << false
+            << QStringLiteral("-") << qint64(0) << 0;
+        QTest::newRow("null address")
+            << QByteArray("{\"versionname\":\"v\",\"time\":\"t\",\"forceUpdate\":false,\"url\":null,\"versioncode\":5,\"infos\":[]}")
+            << QStringLiteral("v") << false << QStringLiteral("-") << qint64(5) << 0;
+        QTest::newRow("a note that is a number ends the notes")
+            << QByteArray("{\"versionname\":\"v\",\"time\":\"t\",\"forceUpdate\":false,\"url\":\"u\",\"versioncode\":5,\"infos\":[\"a\",3,\"b\"]}")
+            << QStringLiteral("v") << false << QStringLiteral("u") << qint64(5) << 1;
+    }
+
+    void releaseIsReadUntilTheFirstBadField()
+    {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, versionName);
+        QFETCH(bool, forceUpdate);
+        QFETCH(QString, url);
+        QFETCH(qint64, versionCode);
+        QFETCH(int, notes);
+        UpdateContinerModel model;
+        model.setInfo(QJsonDocument::fromJson(json).object());
+        QCOMPARE(model.versionName(), versionName);
+        QCOMPARE(model.forceUpdate(), forceUpdate);
+        QCOMPARE(model.url().value_or(QStringLiteral("-")), url);
+        QCOMPARE(model.versionCode(), versionCode);
+        QCOMPARE(model.notes().size(), notes);
+    }
+
+    void verifiedDownloadIsShownInTheFileManager()
+    {
+        auto model = openedDialog();
+        QVERIFY(model);
+        QCOMPARE(model->versionName(), QStringLiteral("1.1.20"));
+        QSignalSpy closed(model.get(), &UpdateContinerModel::closeRequested);
+        model->actionDownloadApp();
+        QVERIFY(model->started());
+        QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 20000);
+
+        const QString path = QDir(downloads()).filePath(installerName);
+        QCOMPARE(model->stage(), Stage::Complete);
+        QCOMPARE(model->progressText(), QStringLiteral("100 / 100"));
+        QCOMPARE(m_revealed, QStringList{path});
+        QCOMPARE(downloadedFiles(), QStringList{installerName});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()),
+                 m_releaseSha256);
+    }
+
+    void tamperedDownloadIsRefusedAndRemoved()
+    {
+        setRelease({{QStringLiteral("tampered"), true}});
+        auto model = openedDialog();
+        QVERIFY(model);
+        QSignalSpy closed(model.get(), &UpdateContinerModel::closeRequested);
+        model->actionDownloadApp();
+        QTRY_COMPARE_WITH_TIMEOUT(model->stage(), Stage::Refused, 20000);
+        QCOMPARE(model->statusText(), UpdateContinerModel::stageText(Stage::Refused));
+        QVERIFY(model->statusText().contains(QStringLiteral("ئۆچۈرۈۋېتىلدى")));
+        QCOMPARE(downloadedFiles(), QStringList());
+        QCOMPARE(m_revealed, QStringList());
+        // The dialog stays with its reason; the button stays off.
+        QCOMPARE(closed.count(), 0);
+        QVERIFY(model->started());
+    }
+
+    void closingMidDownloadLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("byButton");
+        QTest::newRow("the later button") << true;
+        QTest::newRow("the dialog goes away") << false;
+    }
+
+    void closingMidDownloadLeavesNoFile()
+    {
+        QFETCH(bool, byButton);
+        setRelease({{QStringLiteral("kib_per_second"), 64}});
+        auto model = openedDialog();
+        QVERIFY(model);
+        model->actionDownloadApp();
+        // Some of it has arrived, not under the final name.
+        QTRY_VERIFY_WITH_TIMEOUT(model->progress() > 0, 20000);
+        QCOMPARE(model->stage(), Stage::Running);
+        QVERIFY(!downloadedFiles().contains(installerName));
+
+        if (byButton) {
+            QSignalSpy closed(model.get(), &UpdateContinerModel::closeRequested);
+            model->actionClose();
+            QCOMPARE(closed.count(), 1);
+            QCOMPARE(model->stage(), Stage::Canceled);
+        } else {
+            model.reset();
+        }
+        QCOMPARE(downloadedFiles(), QStringList());
+        QCOMPARE(m_revealed, QStringList());
+    }
+
+    void progressLayerShowsTheDownloadOnScreen()
+    {
+        setRelease({{QStringLiteral("kib_per_second"), 128}});
+        QQmlEngine engine;
+        test::addUiImportPath(engine);
+        auto window = test::showInWindow(engine, "UpdateContiner { objectName: \"dialog\" }", {800, 480});
+        QVERIFY(window);
+        QQuickItem *root = window->contentItem();
+        auto *model = test::findItem(root, QStringLiteral("dialog"))->property("controller").value<UpdateContinerModel *>();
+        QVERIFY(model);
+        QTRY_VERIFY_WITH_TIMEOUT(model->url().has_value(), 20000);
+        QQuickItem *later = test::findItem(root, QStringLiteral("updateLaterButton"));
+        QQuickItem *now = test::findItem(root, QStringLiteral("updateNowButton"));
+        QQuickItem *layer = test::findItem(root, QStringLiteral("updateProgressLayer"));
+        QVERIFY(later && now && layer);
+        QVERIFY(later->isVisible());
+        QVERIFY(!layer->isVisible());
+        QCOMPARE(test::itemsNamed(root, QStringLiteral("updateNote")).size(), 3);
+
+        QVERIFY(QQuickTest::qWaitForPolish(window.get()));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(now));
+        QVERIFY(layer->isVisible());
+        QVERIFY(!now->isEnabled());
+        // Part-way: "N / 100" with N between 1 and 99, and the running status.
+        static const QRegularExpression partWay(QStringLiteral("^([1-9]|[1-9][0-9]) / 100$"));
+        QQuickItem *progress = test::findItem(root, QStringLiteral("updateProgressText"));
+        QTRY_VERIFY_WITH_TIMEOUT(partWay.match(progress->property("text").toString()).hasMatch(), 20000);
+        QCOMPARE(test::findItem(root, QStringLiteral("updateStatusText"))->property("text").toString(),
+                 UpdateContinerModel::stageText(Stage::Running));
+
+        QSignalSpy finished(test::findItem(root, QStringLiteral("dialog")), SIGNAL(finished(QVariant)));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(later));
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(downloadedFiles(), QStringList());
+    }
+
+    void forcedUpdateOffersNoWayOut()
+    {
+        QQmlEngine engine;
+        test::addUiImportPath(engine);
+        auto window = test::showInWindow(engine, "UpdateContiner { objectName: \"dialog\" }", {800, 480});
+        QVERIFY(window);
+        QQuickItem *dialog = test::findItem(window->contentItem(), QStringLiteral("dialog"));
+        auto *model = dialog->property("controller").value<UpdateContinerModel *>();
+        QTRY_VERIFY_WITH_TIMEOUT(model->url().has_value(), 20000);
+        model->setInfo(QJsonDocument::fromJson("{\"versionname\":\"9\",\"time\":\"t\",\"forceUpdate\":true,\"url\":\"https://h/x.dmg\",\"versioncode\":9,\"infos\":[]}")
+                           .object());
+        QVERIFY(!test::findItem(window->contentItem(), QStringLiteral("updateLaterButton"))->isVisible());
+        QVERIFY(test::findItem(window->contentItem(), QStringLiteral("updateNowButton"))->isVisible());
+        QCOMPARE(dialog->property("dismissable").toBool(), false);
+    }
+};
+
+QTEST_MAIN(TestUpdateContiner)
+#include "tst_updatecontiner.moc"
