@@ -28,16 +28,16 @@ root=$work/root
 dpkg-deb -x "$client" "$root"
 libs=$(objdump -p "$root/usr/bin/tamrix" | awk '/NEEDED/ {print $2}')
 [ -n "$libs" ] || fail "no libraries read from the client"
+cache=$(ldconfig -p)
 for lib in $libs; do
-  path=$(ldconfig -p | awk -v l="$lib" '$1 == l && /x86-64|x86_64/ {print $NF; exit}')
-  [ -n "$path" ] || path=$(ldconfig -p | awk -v l="$lib" '$1 == l {print $NF; exit}')
+  path=$(awk -v l="$lib" '$1 == l && /x86-64/ {print $NF; exit}' <<<"$cache")
   [ -n "$path" ] || fail "$lib not found on this machine"
   pkg=$(dpkg -S "$(readlink -f "$path")" 2>/dev/null | head -n1 | cut -d: -f1) || true
   [ -n "$pkg" ] || pkg=$(dpkg -S "$path" | head -n1 | cut -d: -f1) || fail "no package holds $path"
   has "$depends" "$pkg" || fail "$lib comes from $pkg, which the package does not depend on: $depends"
 done
 # What is loaded at run time and cannot be read from the binary.
-for pkg in qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qt5compat-graphicaleffects qml6-module-qt-labs-lottieqt; do
+for pkg in libqt6svg6 qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qt5compat-graphicaleffects qml6-module-qt-labs-lottieqt; do
   has "$depends" "$pkg" || fail "no dependency on $pkg"
 done
 has "$(dpkg-deb -f "$service" Depends)" ffmpeg || fail "the service package does not depend on ffmpeg"
