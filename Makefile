@@ -1,8 +1,11 @@
 # Two commands for users: `make run` and `make test`. Both install what is missing first.
+# `make package` builds the Debian packages; `make install` installs into PREFIX.
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: run test bench deps build
+.PHONY: run test bench deps build package install
+
+PREFIX ?= /usr/local
 
 deps:
 	@bash tools/install-deps.sh
@@ -21,3 +24,9 @@ test: build
 
 bench: build
 	@bash tools/bench.sh $(BUILD_DIR)
+
+package: build
+	@cmake --build $(BUILD_DIR) --target package
+
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)

@@ -14,6 +14,7 @@ PACKAGES=(
   libqt6sql6-sqlite libmpv-dev qtkeychain-qt6-dev libssl-dev libqrencode-dev
   xvfb xauth ffmpeg mpv fonts-ukij-uyghur fonts-dejavu-core fonts-materialdesignicons-webfont
   openssl libgl1-mesa-dri dbus-daemon
+  desktop-file-utils appstream
 )
 
 # One dpkg query for the whole list keeps the already-installed case instant.

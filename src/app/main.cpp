@@ -1,6 +1,9 @@
 // Entry of the client: profile, store, window, then the start-up requests.
+#include "app/LaunchRequest.h"
+#include "app/SingleInstance.h"
 #include "config/AppFonts.h"
 #include "config/AppSession.h"
+#include "core/AppInfo.h"
 #include "core/AppState.h"
 #include "router/AppRoter.h"
 #include "services/AppConfigModel.h"
@@ -30,16 +33,11 @@ int main(int argc, char *argv[])
     QElapsedTimer sinceStart;
     sinceStart.start();
 
-    // The video view renders through OpenGL; it must be chosen before the application.
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
-    QGuiApplication app(argc, argv);
-    // mpv refuses to start under locales with a decimal comma.
-    std::setlocale(LC_NUMERIC, "C");
-    QGuiApplication::setOrganizationName(QStringLiteral("TamrixTV"));
-    QGuiApplication::setApplicationName(QStringLiteral("tamrix"));
-
     QCommandLineParser parser;
     parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("address"), QStringLiteral("A tamrix: link to open, e.g. tamrix:/movieDetail?id=7."),
+                                 QStringLiteral("[address]"));
     parser.addOption({QStringLiteral("profile"), QStringLiteral("Service profile to use."), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("route"), QStringLiteral("Route to open over \"/index\"."), QStringLiteral("ROUTE")});
     parser.addOption({QStringLiteral("first-frame-report"),
@@ -54,7 +52,38 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("dialog"),
                       QStringLiteral("Open a dialog over the start page (login, smsCaptcha, qrContent, …)."),
                       QStringLiteral("KIND")});
+    // Answered before any window system is reached, so they work from a plain terminal too.
+    parser.parse(tamrix::LaunchRequest::arguments(argc, argv));
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::printf("tamrix %d\n", tamrix::AppInfo::version);
+        return 0;
+    }
+    const auto launch = tamrix::LaunchRequest::from(parser.positionalArguments(), parser.value(QStringLiteral("route")));
+    if (!launch.error.isEmpty()) {
+        std::fprintf(stderr, "tamrix: %s\n", qPrintable(launch.error));
+        return 2;
+    }
+
+    // The video view renders through OpenGL; it must be chosen before the application.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication app(argc, argv);
+    // mpv refuses to start under locales with a decimal comma.
+    std::setlocale(LC_NUMERIC, "C");
+    QGuiApplication::setOrganizationName(QStringLiteral("TamrixTV"));
+    QGuiApplication::setApplicationName(QStringLiteral("tamrix"));
+    QGuiApplication::setApplicationVersion(QString::number(tamrix::AppInfo::version));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tv.tamrix.TamrixTV"));
     parser.process(app);
+
+    // A second launch hands its route to the running window and ends here. Measuring and
+    // screenshot runs stay on their own, so they never land in a window someone is using.
+    tamrix::SingleInstance instance;
+    const bool toolRun = parser.isSet(QStringLiteral("screenshot")) || parser.isSet(QStringLiteral("first-frame-report"))
+        || parser.isSet(QStringLiteral("route-when-shown")) || parser.isSet(QStringLiteral("dialog"));
+    if (!toolRun) {
+        if (const auto exitCode = instance.claim(parser.value(QStringLiteral("profile")), launch.route))
+            return *exitCode;
+    }
 
     if (const auto error = tamrix::AppStartup::loadProfile(parser.value(QStringLiteral("profile")))) {
         std::fprintf(stderr, "tamrix: %s\n", qPrintable(*error));
@@ -74,7 +103,8 @@ int main(int argc, char *argv[])
     if (engine.rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
-    const QString route = parser.value(QStringLiteral("route"));
+    instance.deliverTo(window);
+    const QString route = launch.route;
     const bool reportFrame = parser.isSet(QStringLiteral("first-frame-report"));
     const bool toPlayer = QUrl(route).path() == QLatin1String("/player");
     if (reportFrame && !toPlayer && window)
@@ -90,7 +120,7 @@ int main(int argc, char *argv[])
         }
         tamrix::AppRoter::router()->push(route);
     };
-    if (parser.isSet(QStringLiteral("route"))) {
+    if (!route.isEmpty()) {
         if (parser.isSet(QStringLiteral("route-when-shown")) && window) {
             // As a user opens it from a running client: once the window is on screen.
             auto connection = std::make_shared<QMetaObject::Connection>();

@@ -5,7 +5,8 @@
 namespace tamrix::AppInfo {
 
 // Fixed settings of the build, sent with every API request and signed into play tokens.
-inline constexpr int version = 1119;
+// The version comes from the build (TAMRIX_APP_VERSION), so --version and the package agree.
+extern const int version;
 inline QString terminal() { return QStringLiteral("mac-tv"); }
 inline QString lang() { return QStringLiteral("ug"); }
 

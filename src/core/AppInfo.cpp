@@ -1,0 +1,7 @@
+#include "core/AppInfo.h"
+
+namespace tamrix::AppInfo {
+
+const int version = TAMRIX_APP_VERSION;
+
+} // namespace tamrix::AppInfo
