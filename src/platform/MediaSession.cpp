@@ -12,7 +12,11 @@ MediaSession::MediaSession(QObject *parent)
     m_anchorClock.start();
 }
 
-MediaSession::~MediaSession() = default;
+MediaSession::~MediaSession()
+{
+    // While every value the system piece might read is still there.
+    stop();
+}
 
 void MediaSession::start()
 {

@@ -24,7 +24,7 @@ public:
     static constexpr double kJumpTolerance = 1.5;
 
     explicit MediaSession(QObject *parent = nullptr);
-    ~MediaSession() override;
+    ~MediaSession() override; // stops
 
     void start(); // idempotent
     void stop(); // idempotent; safe before start()
