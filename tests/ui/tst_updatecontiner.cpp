@@ -105,8 +105,10 @@ private Q_SLOTS:
                                       << QStringLiteral("TamrixTV-1120");
         QTest::newRow("a dot only in a folder") << QStringLiteral("https://cdn.example/v1.2/installer")
                                                 << QStringLiteral("TamrixTV-1120");
-        QTest::newRow("escaped slashes out of the folder")
-            << QStringLiteral("https://cdn.example/setup.%2F..%2F..%2F.bashrc") << QStringLiteral("TamrixTV-1120");
+        QTest::newRow("escaped dots and slashes out of the folder")
+            << QStringLiteral("https://cdn.example/setup.%2E%2E%2F%2E%2E%2Fevil") << QStringLiteral("TamrixTV-1120");
+        QTest::newRow("a backslash in the extension") << QStringLiteral("https://cdn.example/setup.dmg%5C..%5Cx")
+                                                      << QStringLiteral("TamrixTV-1120");
         QTest::newRow("dots and slashes in the query") << QStringLiteral("https://cdn.example/setup?x=a.b/../../c")
                                                        << QStringLiteral("TamrixTV-1120");
         QTest::newRow("extension in the fragment") << QStringLiteral("https://cdn.example/setup#x.sh")
@@ -156,8 +158,8 @@ private Q_SLOTS:
         QTest::newRow("forceUpdate as text stops before the address")
             << QByteArray("{\"versionname\":\"1.1.30\",\"time\":\"t\",\"forceUpdate\":\"yes\",") + tail
             << QStringLiteral("1.1.30") << false << QStringLiteral("-") << qint64(0) << 0;
-        QTest::newRow("no time: both texts empty")
-            << QByteArray("{\"versionname\":\"1.1.30\",\"forceUpdate\":false,") + tail << QString() << false
+        QTest::newRow("no time: the name stays, nothing after is read")
+            << QByteArray("{\"versionname\":\"1.1.30\",\"forceUpdate\":false,") + tail << QStringLiteral("1.1.30") << false
             << QStringLiteral("-") << qint64(0) << 0;
         QTest::newRow("null address")
             << QByteArray("{\"versionname\":\"v\",\"time\":\"t\",\"forceUpdate\":false,\"url\":null,\"versioncode\":5,\"infos\":[]}")
