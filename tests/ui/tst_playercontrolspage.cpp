@@ -173,6 +173,9 @@ private Q_SLOTS:
 
     void rightSeeksFifteenSecondsOn()
     {
+        // Near the start of the clip again (what a media key's seek does), playing from there.
+        m_controls->seekTo(1);
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->positionSeconds() >= 2 && m_model->positionSeconds() <= 4, kWaitMs);
         const qint64 from = m_model->positionSeconds();
         QVERIFY(from + 15 < m_model->durationSeconds() - 2);
         QTest::keyClick(m_window.get(), Qt::Key_Right);

@@ -74,7 +74,7 @@ FrostedPanel {
                 }
             }
             handle: Rectangle {
-                readonly property real d: timeline.big ? 16 : 10
+                property real d: timeline.big ? 16 : 10
                 x: timeline.leftPadding + timeline.visualPosition * (timeline.availableWidth - width)
                 y: timeline.topPadding + (timeline.availableHeight - height) / 2
                 width: d
