@@ -546,7 +546,9 @@ private Q_SLOTS:
         QVERIFY(p.open());
         QSignalSpy moved(&p.controls.windowControl(), &WindowControl::moved);
         p.key(Qt::Key_Return); // the mini window leaves full screen first
+        p.openPanels(names(QStringLiteral("speed volume quality kisim")));
         p.controls.enterMiniMode();
+        QCOMPARE(p.panels(), names(QStringLiteral("kisim"))); // the bar's panels go with the bar
         QVERIFY(p.controls.miniMode());
         QVERIFY(!p.controls.toolBarShown());
         QVERIFY(!p.controls.fullScreen());

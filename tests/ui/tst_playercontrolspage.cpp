@@ -74,7 +74,16 @@ class TestPlayerControlsPage : public QObject
     void click(const QString &name)
     {
         QQuickItem *target = item(name);
-        QVERIFY2(target && target->isVisible(), qPrintable(name));
+        QVERIFY2(target, qPrintable(name));
+        // Panels and the bar fade in: wait until the item is fully there.
+        const auto settled = [target] {
+            for (QQuickItem *i = target->parentItem(); i; i = i->parentItem()) {
+                if (i->opacity() < 1)
+                    return false;
+            }
+            return target->isVisible();
+        };
+        QTRY_VERIFY2(settled(), qPrintable(name));
         QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(m_window.get()));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(target));
     }
@@ -130,6 +139,14 @@ private Q_SLOTS:
         QVERIFY(playingWithPicture());
         // The page took the keyboard.
         QVERIFY(page->hasActiveFocus());
+        // The top buttons sit at the right, right to left: the pin outermost.
+        QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(m_window.get()));
+        const qreal pinX = item(QStringLiteral("playerPin"))->mapToScene(QPointF()).x();
+        QVERIFY2(pinX > 1070 - 30 - 40 - 1, qPrintable(QString::number(pinX)));
+        QVERIFY(item(QStringLiteral("playerMini"))->mapToScene(QPointF()).x() < pinX);
+        // The bar runs left to right: back 15 s first.
+        QVERIFY(item(QStringLiteral("playerBackward"))->mapToScene(QPointF()).x()
+                < item(QStringLiteral("playerForward"))->mapToScene(QPointF()).x());
     }
 
     void cleanupTestCase()
@@ -201,6 +218,13 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!m_model->isPlaying(), kWaitMs);
         click(QStringLiteral("playerPlayPause"));
         QTRY_VERIFY_WITH_TIMEOUT(m_model->isPlaying(), kWaitMs);
+        // Those clicks were the button's only, not the picture's below it as well: one click
+        // on the picture now hides the bar, and the next brings it back.
+        click(QStringLiteral("pictureArea"));
+        QTRY_VERIFY(!m_controls->toolBarShown());
+        click(QStringLiteral("pictureArea"));
+        QTRY_VERIFY(m_controls->toolBarShown());
+        QVERIFY(m_model->isPlaying());
     }
 
     void speedQualityAndEpisodeFromThePanels()

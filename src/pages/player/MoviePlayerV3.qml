@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Window
 import Tamrix.Ui
 import Tamrix.Player
@@ -36,6 +37,8 @@ Item {
         pageModel.start()
         controlsModel.start()
         root.forceActiveFocus()
+        // Once the page stands in the window, whatever held the focus before lets go.
+        Qt.callLater(root.reclaimFocus)
     }
     Component.onDestruction: controlsModel.dispose()
 
@@ -43,20 +46,29 @@ Item {
     Keys.onPressed: (event) => { event.accepted = controlsModel.onKey(event.key, true, event.isAutoRepeat) }
     Keys.onReleased: (event) => { event.accepted = controlsModel.onKey(event.key, false, event.isAutoRepeat) }
 
-    // Focus comes back to the page whenever nothing else in the window wants it (a dialog
-    // over the page keeps it while it is open).
+    // Focus comes back to the page whenever it goes anywhere but a dialog (dialogs live in
+    // the window's overlay and keep it while they are open).
+    function contains(outer, item) {
+        for (let i = item; i; i = i.parent) {
+            if (i === outer)
+                return true
+        }
+        return false
+    }
     function reclaimFocus() {
         const w = root.Window.window
         if (!w || !root.visible)
             return
         const item = w.activeFocusItem
-        if (!item || item === w.contentItem)
-            root.forceActiveFocus()
+        if (item && (contains(root, item) || contains(root.Overlay.overlay, item)))
+            return
+        root.forceActiveFocus()
     }
     Connections {
         target: root.Window.window
         function onActiveFocusItemChanged() { Qt.callLater(root.reclaimFocus) }
     }
+    onVisibleChanged: Qt.callLater(root.reclaimFocus)
 
     // 1. The picture: a dim layer with the indicator, the video over it. The indicator shows
     // through the video surface until its first frame.
@@ -126,7 +138,9 @@ Item {
         visible: controlsModel.dragSeeking
     }
 
-    // 4. The controls. Where the bar sits, moving the mouse brings it back.
+    // 4. The controls. Panels placed from the right edge take an x, which the page's
+    // mirroring leaves alone (a mirrored right anchor would put them on the left).
+    // Where the bar sits, moving the mouse brings it back.
     Item {
         objectName: "playerBarArea"
         anchors.left: parent.left
@@ -138,9 +152,8 @@ Item {
 
     PlayerPanelSlide {
         objectName: "playerSpeedPanel"
-        anchors.right: parent.right
+        x: parent.width - width - 30
         anchors.bottom: parent.bottom
-        anchors.rightMargin: 30
         anchors.bottomMargin: 120
         width: 200
         height: 310
@@ -151,9 +164,8 @@ Item {
 
     PlayerPanelSlide {
         objectName: "playerQualityPanel"
-        anchors.right: parent.right
+        x: parent.width - width - 30
         anchors.bottom: parent.bottom
-        anchors.rightMargin: 30
         anchors.bottomMargin: 120
         width: qualtyPanel.width
         height: qualtyPanel.height
@@ -164,11 +176,10 @@ Item {
 
     PlayerPanelSlide {
         objectName: "playerKisimPanel"
+        x: parent.width - width - 30
         anchors.top: parent.top
-        anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.topMargin: 120
-        anchors.rightMargin: 30
         anchors.bottomMargin: 100
         width: 392
         shown: controlsModel.kisimListShown
@@ -178,9 +189,8 @@ Item {
 
     PlayerPanelSlide {
         objectName: "playerVolumePanel"
-        anchors.right: parent.right
+        x: parent.width - width - 117
         anchors.bottom: parent.bottom
-        anchors.rightMargin: 117
         anchors.bottomMargin: 100
         width: 30
         height: 120
@@ -191,10 +201,9 @@ Item {
 
     PlayerPanelSlide {
         objectName: "playerTopButtons"
+        x: parent.width - width - 30
         anchors.top: parent.top
-        anchors.right: parent.right
         anchors.topMargin: 30
-        anchors.rightMargin: 30
         width: topButtons.implicitWidth
         height: topButtons.implicitHeight
         shown: controlsModel.toolBarShown
@@ -251,7 +260,7 @@ Item {
                     color: "white"
                 }
                 HoverHandler { id: backHover; cursorShape: Qt.PointingHandCursor }
-                TapHandler { onTapped: pageModel.goBack() }
+                TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: pageModel.goBack() }
             }
             Text {
                 objectName: "playerTitle"
@@ -269,10 +278,9 @@ Item {
     // 6. Out of the mini window.
     PlayerIconButton {
         objectName: "playerLeaveMini"
+        x: parent.width - width - 10
         anchors.top: parent.top
-        anchors.right: parent.right
         anchors.topMargin: 10
-        anchors.rightMargin: 10
         visible: controlsModel.miniMode
         icon: "open-in-new"
         iconSize: 24

@@ -114,7 +114,7 @@ FrostedPanel {
                 font.pixelSize: 16
             }
             HoverHandler { id: qualityHover; cursorShape: Qt.PointingHandCursor }
-            TapHandler { onTapped: root.controls.onShowQualtyList() }
+            TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: root.controls.onShowQualtyList() }
         }
     }
 }

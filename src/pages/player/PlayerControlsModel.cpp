@@ -429,8 +429,13 @@ void PlayerControlsModel::enterMiniMode()
     m_windowControl.show();
     m_windowControl.focus();
     m_windowControl.moveToBottomRight();
-    // Full screen was left with the options; the pin follows the window.
+    // Full screen was left with the options; the pin follows the window; the bar's panels
+    // go with the bar.
     setShown(m_fullScreen, false);
+    setShown(m_speedListShown, false);
+    setShown(m_volumeShown, false);
+    if (m_page)
+        m_page->setQualityListShown(false);
     setShown(m_alwaysOnTop, true);
     setShown(m_toolBarShown, false);
     setShown(m_miniMode, true);

@@ -13,7 +13,7 @@ FrostedPanel {
     PlayerPanelHeader {
         id: header
         anchors.top: parent.top
-        anchors.right: parent.right
+        anchors.left: parent.left // mirrored: the right
         anchors.margins: 10
         icon: "filmstrip"
         text: "قىسىم"
@@ -70,7 +70,7 @@ FrostedPanel {
                     font.pixelSize: 18
                 }
                 HoverHandler { id: tileHover; cursorShape: Qt.PointingHandCursor }
-                TapHandler { onTapped: root.controls.onKisimPicked(tile.modelData.index) }
+                TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: root.controls.onKisimPicked(tile.modelData.index) }
             }
         }
     }

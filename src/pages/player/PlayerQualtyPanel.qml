@@ -35,8 +35,9 @@ FrostedPanel {
                     height: 50
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        anchors.right: parent.right
-                        anchors.rightMargin: 6
+                        // Mirrored with the page: the name on the right, the quality on the left.
+                        anchors.left: parent.left
+                        anchors.leftMargin: 6
                         text: entry.modelData.name
                         color: entry.tint
                         font.family: "ALKATIPBasmaTom"
@@ -44,15 +45,15 @@ FrostedPanel {
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
-                        anchors.left: parent.left
-                        anchors.leftMargin: 6
+                        anchors.right: parent.right
+                        anchors.rightMargin: 6
                         text: entry.modelData.quality
                         color: entry.tint
                         font.family: "sans"
                         font.pixelSize: 16
                     }
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
-                    TapHandler { onTapped: root.controls.onQualtyPicked(entry.modelData.quality) }
+                    TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: root.controls.onQualtyPicked(entry.modelData.quality) }
                 }
             }
         }

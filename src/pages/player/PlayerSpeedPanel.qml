@@ -35,8 +35,9 @@ FrostedPanel {
 
                 Row {
                     anchors.verticalCenter: parent.verticalCenter
-                    anchors.right: parent.right
-                    anchors.rightMargin: 6
+                    // Mirrored with the page: from the right edge.
+                    anchors.left: parent.left
+                    anchors.leftMargin: 6
                     spacing: 10
                     Icon {
                         anchors.verticalCenter: parent.verticalCenter
@@ -60,7 +61,7 @@ FrostedPanel {
                     color: Qt.rgba(1, 1, 1, 0.08)
                 }
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
-                TapHandler { onTapped: root.controls.onSpeedPicked(row.index) }
+                TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: root.controls.onSpeedPicked(row.index) }
             }
         }
     }
