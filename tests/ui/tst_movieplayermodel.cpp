@@ -441,6 +441,22 @@ private Q_SLOTS:
         QCOMPARE(page.model.curKisimIndex(), 2);
     }
 
+    // The engine being replaced plays on until the new one is in place; what it reports
+    // meanwhile is not the new episode's position.
+    void aSwitchedEpisodeReportsFromItsOwnStart()
+    {
+        Page page(route(1, 2, 15)); // a 24-second clip, resumed late
+        QVERIFY(page.start());
+        QVERIFY(page.waitInitialized(1));
+        QTRY_VERIFY_WITH_TIMEOUT(page.model.positionSeconds() >= 16 && page.model.isPlaying(), kWaitMs);
+
+        page.model.onKisimPress(3);
+        QVERIFY(page.waitInitialized(2));
+        const QVariantMap first = page.report(page.initialized.at(1) - 1);
+        QCOMPARE(first.value(QStringLiteral("setIndex")).toInt(), 3);
+        QCOMPARE(first.value(QStringLiteral("curSec")).toLongLong(), 0);
+    }
+
     // ---- The end of an episode ----
 
     void endOfEpisodeMovesOnUnlessLast_data()

@@ -1,19 +1,25 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Window
 import Tamrix.Ui
 import Tamrix.Player
 
-// The player page: the picture with its loading indicator, and the way back with the
-// title's name. The model resolves sources, switches episodes and reports progress.
+// The player page, in layers from the bottom: the picture (which takes the clicks, drags,
+// double clicks and pinches), the subtitles, the drag-seek indicator, the panels and the
+// control bar, the way back with the title's name, and the way out of the mini window.
+// The page model resolves sources, switches episodes and reports progress; the controls
+// model decides what the controls do. The page keeps the keyboard focus.
 Item {
     id: root
     objectName: "playerPage"
     property string route
     readonly property alias model: pageModel
-    // The control bar and the top buttons; they hide together later on.
-    property bool toolBarShown: true
+    readonly property alias controls: controlsModel
+    readonly property bool toolBarShown: controlsModel.toolBarShown
 
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
+    focus: true
 
     MoviePlayerV3Model {
         id: pageModel
@@ -21,9 +27,50 @@ Item {
         view: video
     }
 
-    Component.onCompleted: pageModel.start()
+    PlayerControlsModel {
+        id: controlsModel
+        page: pageModel
+        window: root.Window.window
+    }
 
-    // The picture: a dim layer with the indicator, the video over it. The indicator shows
+    Component.onCompleted: {
+        pageModel.start()
+        controlsModel.start()
+        root.forceActiveFocus()
+        // Once the page stands in the window, whatever held the focus before lets go.
+        Qt.callLater(root.reclaimFocus)
+    }
+    Component.onDestruction: controlsModel.dispose()
+
+    // Press and release both go to the controls: they act on release and on repeats.
+    Keys.onPressed: (event) => { event.accepted = controlsModel.onKey(event.key, true, event.isAutoRepeat) }
+    Keys.onReleased: (event) => { event.accepted = controlsModel.onKey(event.key, false, event.isAutoRepeat) }
+
+    // Focus comes back to the page whenever it goes anywhere but a dialog (dialogs live in
+    // the window's overlay and keep it while they are open).
+    function contains(outer, item) {
+        for (let i = item; i; i = i.parent) {
+            if (i === outer)
+                return true
+        }
+        return false
+    }
+    function reclaimFocus() {
+        const w = root.Window.window
+        if (!w || !root.visible)
+            return
+        const item = w.activeFocusItem
+        if (item && (contains(root, item) || contains(root.Overlay.overlay, item)))
+            return
+        root.forceActiveFocus()
+    }
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() { Qt.callLater(root.reclaimFocus) }
+    }
+    onVisibleChanged: Qt.callLater(root.reclaimFocus)
+
+    // 1. The picture: a dim layer with the indicator, the video over it. The indicator shows
     // through the video surface until its first frame.
     Rectangle {
         objectName: "pictureLayer"
@@ -43,9 +90,140 @@ Item {
             visible: pageModel.hasPlayer
             onHasFrameChanged: if (hasFrame) pageModel.onFirstFrame()
         }
+
+        MouseArea {
+            id: pictureArea
+            objectName: "pictureArea"
+            anchors.fill: parent
+            property bool dragged: false
+            onPressed: (mouse) => { dragged = false; controlsModel.onPointerPress(mouse.x) }
+            onPositionChanged: (mouse) => controlsModel.onPointerMove(mouse.x)
+            onReleased: (mouse) => { dragged = controlsModel.onPointerRelease(mouse.x) }
+            // A click waits to see that it is not the first of a double click.
+            onClicked: if (!dragged) tapDelay.restart()
+            onDoubleClicked: {
+                tapDelay.stop()
+                controlsModel.onFullScreen()
+            }
+        }
+        Timer {
+            id: tapDelay
+            interval: Qt.styleHints.mouseDoubleClickInterval
+            onTriggered: controlsModel.onTapScreen()
+        }
+        PinchHandler {
+            target: null
+            onActiveScaleChanged: if (active) controlsModel.onPinch(activeScale)
+        }
     }
 
-    // The way back, with the title's name; slides in from the left with the tool bar.
+    // 2. Subtitles: filled by the subtitle layer, 30 from the sides and 40 from the bottom.
+    Item {
+        id: subtitleLayer
+        objectName: "subtitleLayer"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: 30
+        anchors.rightMargin: 30
+        anchors.bottomMargin: 40
+        height: parent.height / 3
+    }
+
+    // 3. Dragging across the picture.
+    PlayerDragSeek {
+        objectName: "playerDragSeek"
+        anchors.centerIn: parent
+        controls: controlsModel
+        visible: controlsModel.dragSeeking
+    }
+
+    // 4. The controls. Panels placed from the right edge take an x, which the page's
+    // mirroring leaves alone (a mirrored right anchor would put them on the left).
+    // Where the bar sits, moving the mouse brings it back.
+    Item {
+        objectName: "playerBarArea"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 30 + bar.height
+        HoverHandler { onPointChanged: controlsModel.onHoverBar() }
+    }
+
+    PlayerPanelSlide {
+        objectName: "playerSpeedPanel"
+        x: parent.width - width - 30
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 120
+        width: 200
+        height: 310
+        shown: controlsModel.speedListShown
+        fromX: 40
+        PlayerSpeedPanel { controls: controlsModel }
+    }
+
+    PlayerPanelSlide {
+        objectName: "playerQualityPanel"
+        x: parent.width - width - 30
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 120
+        width: qualtyPanel.width
+        height: qualtyPanel.height
+        shown: controlsModel.qualityPanelShown
+        fromX: 40
+        PlayerQualtyPanel { id: qualtyPanel; controls: controlsModel; page: pageModel }
+    }
+
+    PlayerPanelSlide {
+        objectName: "playerKisimPanel"
+        x: parent.width - width - 30
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.topMargin: 120
+        anchors.bottomMargin: 100
+        width: 392
+        shown: controlsModel.kisimListShown
+        fromX: 60
+        PlayerKisimPanel { anchors.fill: parent; controls: controlsModel; page: pageModel }
+    }
+
+    PlayerPanelSlide {
+        objectName: "playerVolumePanel"
+        x: parent.width - width - 117
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 100
+        width: 30
+        height: 120
+        shown: controlsModel.volumeShown
+        fromY: 30
+        PlayerVolumePanel { controls: controlsModel }
+    }
+
+    PlayerPanelSlide {
+        objectName: "playerTopButtons"
+        x: parent.width - width - 30
+        anchors.top: parent.top
+        anchors.topMargin: 30
+        width: topButtons.implicitWidth
+        height: topButtons.implicitHeight
+        shown: controlsModel.toolBarShown
+        fromX: 60
+        PlayerTopButtons { id: topButtons; controls: controlsModel }
+    }
+
+    PlayerPanelSlide {
+        objectName: "playerControlBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 30
+        height: bar.implicitHeight
+        shown: controlsModel.toolBarShown
+        fromY: 90
+        PlayerControlBar { id: bar; anchors.fill: parent; controls: controlsModel; page: pageModel }
+    }
+
+    // 5. The way back, with the title's name; slides in from the left with the tool bar.
     FrostedPanel {
         id: backPanel
         objectName: "playerBackPanel"
@@ -82,7 +260,7 @@ Item {
                     color: "white"
                 }
                 HoverHandler { id: backHover; cursorShape: Qt.PointingHandCursor }
-                TapHandler { onTapped: pageModel.goBack() }
+                TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: pageModel.goBack() }
             }
             Text {
                 objectName: "playerTitle"
@@ -95,5 +273,19 @@ Item {
                 horizontalAlignment: Text.AlignRight
             }
         }
+    }
+
+    // 6. Out of the mini window.
+    PlayerIconButton {
+        objectName: "playerLeaveMini"
+        x: parent.width - width - 10
+        anchors.top: parent.top
+        anchors.topMargin: 10
+        visible: controlsModel.miniMode
+        icon: "open-in-new"
+        iconSize: 24
+        iconRotation: 90
+        opacity: 0.7
+        onClicked: controlsModel.leaveMiniMode()
     }
 }

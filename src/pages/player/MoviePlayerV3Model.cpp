@@ -117,7 +117,8 @@ QVariantList MoviePlayerV3Model::setList() const
     QVariantList out;
     if (m_movieDetail && m_movieDetail->set_list) {
         for (const SetList &s : *m_movieDetail->set_list)
-            out.append(QVariantMap{{QStringLiteral("index"), s.index.value_or(1)}});
+            out.append(QVariantMap{{QStringLiteral("index"), s.index.value_or(1)},
+                                   {QStringLiteral("current"), s.index.value_or(1) == m_curKisimIndex}});
     }
     return out;
 }
@@ -128,7 +129,8 @@ QVariantList MoviePlayerV3Model::urlInfo() const
     if (m_movieDetail && m_movieDetail->url_info) {
         for (const UrlInfo &u : *m_movieDetail->url_info)
             out.append(QVariantMap{{QStringLiteral("name"), u.name.value_or(QString())},
-                                   {QStringLiteral("quality"), u.quality.value_or(QString())}});
+                                   {QStringLiteral("quality"), u.quality.value_or(QString())},
+                                   {QStringLiteral("current"), qualityOf(u) == m_curQualty}});
     }
     return out;
 }
@@ -149,6 +151,41 @@ void MoviePlayerV3Model::setSliderDragging(bool dragging)
         return;
     m_sliderDragging = dragging;
     Q_EMIT stateChanged();
+}
+
+void MoviePlayerV3Model::showPosition(Duration position)
+{
+    if (position == m_position)
+        return;
+    m_position = position;
+    Q_EMIT positionChanged();
+}
+
+void MoviePlayerV3Model::setKisimListShown(bool shown)
+{
+    if (shown == m_kisimListShown)
+        return;
+    m_kisimListShown = shown;
+    Q_EMIT stateChanged();
+}
+
+void MoviePlayerV3Model::setQualityListShown(bool shown)
+{
+    if (shown == m_qualityListShown)
+        return;
+    m_qualityListShown = shown;
+    Q_EMIT stateChanged();
+}
+
+DiyPlayerController *MoviePlayerV3Model::playerController() const
+{
+    return m_hasPlayer && m_view ? m_view->controller() : nullptr;
+}
+
+bool MoviePlayerV3Model::hasNextKisim() const
+{
+    const qint64 episodes = m_movieDetail && m_movieDetail->set_list ? m_movieDetail->set_list->size() : 1;
+    return m_curKisimIndex < episodes;
 }
 
 void MoviePlayerV3Model::setVolume(double volume)
@@ -221,14 +258,19 @@ void MoviePlayerV3Model::getMovieDetail()
 void MoviePlayerV3Model::playerSuorceUpdate(const QString &actionKey)
 {
     m_loading = true;
+    // The engine playing now is on its way out: its position is no longer the page's.
+    m_listening = 0;
     Q_EMIT stateChanged();
     const qint64 movieId = m_movieDetail ? m_movieDetail->id.value_or(0) : 0;
+    // Should no new player come of this, the one on screen goes on being heard.
+    const auto keepListening = [this] { m_listening = m_playerSerial; };
     async::then(
         Movie::getUrlInfoV2(movieId, m_curKisimIndex), this,
-        [this, actionKey](const QJsonObject &data) {
+        [this, actionKey, keepListening](const QJsonObject &data) {
             if (data.isEmpty()) {
                 // Refused (an episode that is not out): no player; loading stays on.
                 qCWarning(lcPlayerPage) << "no sources for episode" << m_curKisimIndex;
+                keepListening();
                 return;
             }
             const QJsonValue list = data.value(QLatin1String("url_info"));
@@ -264,9 +306,10 @@ void MoviePlayerV3Model::playerSuorceUpdate(const QString &actionKey)
             async::then(getPlayUrl(), this,
                         [this, startPosition](const QString &url) { createPlayer(url, startPosition); });
         },
-        [this](const std::exception_ptr &error) {
+        [keepListening](const std::exception_ptr &error) {
             // No player for this resolution; loading stays on, so the end check stays quiet.
             qCWarning(lcPlayerPage) << "episode sources failed:" << describe(error);
+            keepListening();
         });
 }
 
@@ -334,6 +377,7 @@ void MoviePlayerV3Model::createPlayer(const QString &url, Duration startPosition
         qCWarning(lcPlayerPage) << "no view to play in";
         return;
     }
+    m_listening = ++m_playerSerial;
     m_view->replace(QUrl(url), [this, startPosition](DiyPlayer *player) { playerInitSeccess(player, startPosition); });
     m_hasPlayer = true;
     m_loading = false;
@@ -345,14 +389,28 @@ void MoviePlayerV3Model::playerInitSeccess(DiyPlayer *player, Duration startPosi
 {
     DiyPlayerController *controller = player->controller();
     QPointer<DiyPlayer> guard(player);
-    controller->initialize(this, [this, guard, startPosition] { onEngineInitialize(guard, startPosition); });
+    const quint64 serial = m_playerSerial;
+    const auto heard = [this, serial] { return serial == m_listening; };
+    controller->initialize(this, [this, guard, startPosition, heard] {
+        if (heard())
+            onEngineInitialize(guard, startPosition);
+    });
     controller->setVolume(int(m_volume));
     // Users expect their speed to stay when the episode or quality changes.
     if (m_speedIndex != 3)
         controller->setSpeed(speeds().at(m_speedIndex));
-    controller->position(this, [this](Duration position) { onEnginePosition(position); });
-    controller->duration(this, [this](std::optional<Duration> duration) { onEngineDuration(duration); });
-    controller->playerStatus(this, [this](const DiyPlayerState &state) { onEngineStatus(state); });
+    controller->position(this, [this, heard](Duration position) {
+        if (heard())
+            onEnginePosition(position);
+    });
+    controller->duration(this, [this, heard](std::optional<Duration> duration) {
+        if (heard())
+            onEngineDuration(duration);
+    });
+    controller->playerStatus(this, [this, heard](const DiyPlayerState &state) {
+        if (heard())
+            onEngineStatus(state);
+    });
 }
 
 void MoviePlayerV3Model::onEngineInitialize(const QPointer<DiyPlayer> &player, Duration startPosition)
@@ -373,8 +431,7 @@ void MoviePlayerV3Model::onEnginePosition(Duration position)
     const qint64 total = durationSeconds();
     if (total == 0 || wholeSeconds(position) < total)
         return;
-    const qint64 episodes = m_movieDetail && m_movieDetail->set_list ? m_movieDetail->set_list->size() : 1;
-    if (m_curKisimIndex < episodes && !m_loading)
+    if (hasNextKisim() && !m_loading)
         onKisimPress(m_curKisimIndex + 1);
 }
 
@@ -414,6 +471,7 @@ void MoviePlayerV3Model::closeLists()
 
 void MoviePlayerV3Model::onKisimPress(int index)
 {
+    Q_EMIT kisimPressed(index);
     whenSignedIn([this, index] {
         closeLists();
         if (index == m_curKisimIndex)

@@ -39,7 +39,7 @@ class MoviePlayerV3Model : public QObject
     Q_PROPERTY(bool hasDetail READ hasDetail NOTIFY stateChanged)
     Q_PROPERTY(QString name READ name NOTIFY stateChanged)
     Q_PROPERTY(int type READ type NOTIFY stateChanged)
-    // {index} per episode and {name, quality} per source, for the panels.
+    // {index, current} per episode and {name, quality, current} per source, for the panels.
     Q_PROPERTY(QVariantList setList READ setList NOTIFY stateChanged)
     Q_PROPERTY(QVariantList urlInfo READ urlInfo NOTIFY stateChanged)
     Q_PROPERTY(bool kisimListShown READ kisimListShown NOTIFY stateChanged)
@@ -81,6 +81,12 @@ public:
     [[nodiscard]] QVariantList urlInfo() const;
     [[nodiscard]] bool kisimListShown() const { return m_kisimListShown; }
     [[nodiscard]] bool qualityListShown() const { return m_qualityListShown; }
+    void setKisimListShown(bool shown);
+    void setQualityListShown(bool shown);
+    // The controller of the player on screen; null before the first one (commands are skipped then).
+    [[nodiscard]] DiyPlayerController *playerController() const;
+    // There is an episode after this one to move on to (the end-of-episode rule).
+    [[nodiscard]] bool hasNextKisim() const;
 
     [[nodiscard]] Duration position() const { return m_position; }
     [[nodiscard]] Duration duration() const { return m_duration; }
@@ -88,6 +94,8 @@ public:
     [[nodiscard]] qint64 durationSeconds() const;
     [[nodiscard]] bool sliderDragging() const { return m_sliderDragging; }
     void setSliderDragging(bool dragging);
+    // Changes the shown position without seeking (a drag under way, or a seek just asked for).
+    void showPosition(Duration position);
     [[nodiscard]] double volume() const { return m_volume; }
     // Stored and sent to the engine (as a whole percentage).
     void setVolume(double volume);
@@ -142,6 +150,8 @@ Q_SIGNALS:
     void speedChanged();
     // A new engine was put in the view for `url` ("" when there was no address).
     void playerCreated(const QString &url);
+    // An episode was pressed (or the end of one reached): the controls restart their timer.
+    void kisimPressed(int index);
     // A report went out with these fields (before signing); none when nobody is stored.
     void reportSent(const QVariantMap &report);
 
@@ -173,6 +183,12 @@ private:
     int m_speedIndex = 3;
     bool m_kisimListShown = false;
     bool m_qualityListShown = false;
+
+    // Numbers every player; only the events of the one numbered m_listening count. None do
+    // while a new source is being resolved, so the engine being replaced cannot overwrite
+    // the new episode's start position.
+    quint64 m_playerSerial = 0;
+    quint64 m_listening = 0;
 
     QTimer m_syncTimer;
     // Numbers every report; only the answer to the latest may schedule the next.

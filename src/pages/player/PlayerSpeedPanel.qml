@@ -1,0 +1,68 @@
+import QtQuick
+import Tamrix.Ui
+
+// The speeds; the current one is green with a check mark. Picking one keeps the panel open.
+FrostedPanel {
+    id: root
+    required property PlayerControlsModel controls
+    width: 200
+    height: 310
+
+    HoverHandler { onPointChanged: root.controls.onHoverPanel() }
+
+    Column {
+        anchors.fill: parent
+        anchors.margins: 10
+
+        PlayerPanelHeader {
+            icon: "speedometer"
+            text: "قويۇش سۈرئىتى"
+            textSize: 12
+            height: 22
+        }
+        Rectangle { width: parent.width; height: 1; color: Qt.rgba(1, 1, 1, 0.1) }
+
+        Repeater {
+            model: root.controls.speedLabels
+            delegate: Item {
+                id: row
+                required property int index
+                required property string modelData
+                readonly property bool current: index === root.controls.speedIndex
+                objectName: "playerSpeed_" + modelData
+                width: parent.width
+                height: 40
+
+                Row {
+                    anchors.verticalCenter: parent.verticalCenter
+                    // Mirrored with the page: from the right edge.
+                    anchors.left: parent.left
+                    anchors.leftMargin: 6
+                    spacing: 10
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "check"
+                        size: 18
+                        color: "#2EC121"
+                        opacity: row.current ? 1 : 0
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: row.modelData
+                        color: row.current ? "#2EC121" : "white"
+                        font.family: "sans"
+                        font.pixelSize: 17
+                    }
+                }
+                Rectangle {
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: 1
+                    color: Qt.rgba(1, 1, 1, 0.08)
+                }
+                HoverHandler { cursorShape: Qt.PointingHandCursor }
+                TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: root.controls.onSpeedPicked(row.index) }
+            }
+        }
+    }
+}

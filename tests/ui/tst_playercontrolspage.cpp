@@ -1,0 +1,283 @@
+// The player's controls used as a viewer does, with real key and mouse events on the real
+// page in a window (Xvfb, OpenGL), against the reference service and libmpv: Space pauses
+// and plays as the engine reports, Right seeks 15 s on, clicks on the picture hide and show
+// the bar, the panels change speed, quality and episode while playback goes on, the mini
+// window comes and goes, and the bar hides by itself after 8 seconds.
+#include "UiTestSupport.h"
+
+#include "config/AppFonts.h"
+#include "core/AppState.h"
+#include "core/EventBus.h"
+#include "core/LocalStore.h"
+#include "core/UserModelChangeEvent.h"
+#include "devservice/AccountKit.h"
+#include "model/UserModel.h"
+#include "pages/player/MoviePlayerV3Model.h"
+#include "pages/player/PlayerControlsModel.h"
+#include "player/DiyPlayer.h"
+#include "player/DiyPlayerController.h"
+#include "player/ExtPlayerController.h"
+#include "player/ExtVideo.h"
+#include "router/AppRoter.h"
+#include "services/UserServer.h"
+#include "window/ImageNetworkFactory.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQuickTest/quicktest.h>
+
+#include <memory>
+
+using namespace tamrix;
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+QQuickItem *itemNamed(QQuickItem *root, const QString &name)
+{
+    return test::itemsNamed(root, name).value(0);
+}
+
+QPoint centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+bool near(std::optional<double> value, double want)
+{
+    return value && qFuzzyCompare(*value, want);
+}
+
+} // namespace
+
+class TestPlayerControlsPage : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    test::DevServiceProcess m_service;
+    ImageNetworkFactory m_factory;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    MoviePlayerV3Model *m_model = nullptr;
+    PlayerControlsModel *m_controls = nullptr;
+
+    QQuickItem *item(const QString &name) { return itemNamed(m_window->contentItem(), name); }
+
+    // A click on the item, once the page has settled.
+    void click(const QString &name)
+    {
+        QQuickItem *target = item(name);
+        QVERIFY2(target, qPrintable(name));
+        // Panels and the bar fade in: wait until the item is fully there.
+        const auto settled = [target] {
+            for (QQuickItem *i = target->parentItem(); i; i = i->parentItem()) {
+                if (i->opacity() < 1)
+                    return false;
+            }
+            return target->isVisible();
+        };
+        QTRY_VERIFY2(settled(), qPrintable(name));
+        QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(m_window.get()));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(target));
+    }
+
+    [[nodiscard]] ExtPlayerController *engine() const
+    {
+        DiyPlayerController *controller = m_model->playerController();
+        return controller ? controller->engine() : nullptr;
+    }
+
+    [[nodiscard]] bool playingWithPicture()
+    {
+        return QTest::qWaitFor(
+            [&] { return m_controls->isPlaying() && item(QStringLiteral("playerView"))->property("hasFrame").toBool(); },
+            kWaitMs);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
+        test::useTestStore();
+        AppFonts::install();
+        QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
+        m_service.pointClientHere();
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->setNetworkAccessManagerFactory(&m_factory);
+        test::addUiImportPath(*m_engine);
+
+        const QJsonObject answer
+            = test::answerOf(UserServer::loginByPassword(QStringLiteral("tamrix123"), QStringLiteral("13800000001")));
+        QCOMPARE(test::codeOf(answer), 1);
+        EventBus::instance().fire(UserModelChangeEvent(UserModel::fromJson(test::dataOf(answer))));
+        QTRY_VERIFY_WITH_TIMEOUT(AppState::currentUser(), kWaitMs);
+        LocalStore::setUserId(10001);
+
+        // Episode 2 of a ten-episode series: a 24-second clip.
+        const QString route = QStringLiteral("/player?id=1&curKisimIndex=2");
+        AppRoter::router()->push(route);
+        QQmlComponent component(m_engine.get());
+        component.setData("import QtQuick\nimport Tamrix.Ui\nWindow { width: 1070; height: 720; visible: true\n"
+                          "color: \"black\"\nMoviePlayerV3 { objectName: \"page\"; anchors.fill: parent; route: \""
+                              + route.toUtf8() + "\" } }",
+                          QUrl(QStringLiteral("qrc:/test/Window.qml")));
+        m_window.reset(qobject_cast<QQuickWindow *>(component.create()));
+        QVERIFY2(m_window, qPrintable(component.errorString()));
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QQuickItem *page = item(QStringLiteral("page"));
+        m_model = page->property("model").value<MoviePlayerV3Model *>();
+        m_controls = page->property("controls").value<PlayerControlsModel *>();
+        QVERIFY(m_model && m_controls);
+        QVERIFY(playingWithPicture());
+        // The page took the keyboard.
+        QVERIFY(page->hasActiveFocus());
+        // The top buttons sit at the right, right to left: the pin outermost.
+        QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(m_window.get()));
+        const qreal pinX = item(QStringLiteral("playerPin"))->mapToScene(QPointF()).x();
+        QVERIFY2(pinX > 1070 - 30 - 40 - 1, qPrintable(QString::number(pinX)));
+        QVERIFY(item(QStringLiteral("playerMini"))->mapToScene(QPointF()).x() < pinX);
+        // The bar runs left to right: back 15 s first.
+        QVERIFY(item(QStringLiteral("playerBackward"))->mapToScene(QPointF()).x()
+                < item(QStringLiteral("playerForward"))->mapToScene(QPointF()).x());
+    }
+
+    void cleanupTestCase()
+    {
+        m_window.reset();
+        AppRoter::router()->reset();
+    }
+
+    void theBarHidesAfterEightSeconds()
+    {
+        // The app's own delay: shown by a click, hidden eight seconds later.
+        if (m_controls->toolBarShown()) {
+            click(QStringLiteral("pictureArea"));
+            QTRY_VERIFY(!m_controls->toolBarShown());
+        }
+        QElapsedTimer shown;
+        click(QStringLiteral("pictureArea")); // show: the timer starts now
+        QTRY_VERIFY(m_controls->toolBarShown());
+        shown.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!m_controls->toolBarShown(), 15000);
+        // Shown a double-click interval after the click; hidden eight seconds after that.
+        QVERIFY2(shown.elapsed() >= 7500, qPrintable(QString::number(shown.elapsed())));
+        QTRY_VERIFY(!item(QStringLiteral("playerControlBar"))->isVisible());
+        QTRY_VERIFY(!item(QStringLiteral("playerTopButtons"))->isVisible());
+
+        // From here on the bar stays while the other tests use it.
+        m_controls->setHideDelayForTests(600000);
+        click(QStringLiteral("pictureArea"));
+        QTRY_VERIFY(m_controls->toolBarShown());
+    }
+
+    void spacePausesAndPlaysAsTheEngineSays()
+    {
+        QTest::keyClick(m_window.get(), Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_model->isPlaying(), kWaitMs);
+        QCOMPARE(item(QStringLiteral("playerPlayPause"))->property("icon").toString(), QStringLiteral("play"));
+        QTest::keyClick(m_window.get(), Qt::Key_Space);
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->isPlaying(), kWaitMs);
+        QCOMPARE(item(QStringLiteral("playerPlayPause"))->property("icon").toString(), QStringLiteral("pause"));
+    }
+
+    void rightSeeksFifteenSecondsOn()
+    {
+        // Near the start of the clip again (what a media key's seek does), playing from there.
+        m_controls->seekTo(1);
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->positionSeconds() >= 2 && m_model->positionSeconds() <= 4, kWaitMs);
+        const qint64 from = m_model->positionSeconds();
+        QVERIFY(from + 15 < m_model->durationSeconds() - 2);
+        QTest::keyClick(m_window.get(), Qt::Key_Right);
+        // Playback alone would need 16 s to get there.
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->positionSeconds() >= from + 16, 6000);
+        QVERIFY(m_model->positionSeconds() <= from + 20);
+        QTest::keyClick(m_window.get(), Qt::Key_Left);
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->positionSeconds() <= from + 8, kWaitMs);
+    }
+
+    void clicksOnThePictureHideAndShowTheBar()
+    {
+        QVERIFY(m_controls->toolBarShown());
+        click(QStringLiteral("pictureArea"));
+        QTRY_VERIFY(!m_controls->toolBarShown());
+        QTRY_VERIFY(!item(QStringLiteral("playerControlBar"))->isVisible());
+        click(QStringLiteral("pictureArea"));
+        QTRY_VERIFY(m_controls->toolBarShown());
+        QTRY_COMPARE(item(QStringLiteral("playerControlBar"))->opacity(), 1.0);
+
+        // The bar's play button by mouse.
+        click(QStringLiteral("playerPlayPause"));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_model->isPlaying(), kWaitMs);
+        click(QStringLiteral("playerPlayPause"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->isPlaying(), kWaitMs);
+        // Those clicks were the button's only, not the picture's below it as well: one click
+        // on the picture now hides the bar, and the next brings it back.
+        click(QStringLiteral("pictureArea"));
+        QTRY_VERIFY(!m_controls->toolBarShown());
+        click(QStringLiteral("pictureArea"));
+        QTRY_VERIFY(m_controls->toolBarShown());
+        QVERIFY(m_model->isPlaying());
+    }
+
+    void speedQualityAndEpisodeFromThePanels()
+    {
+        click(QStringLiteral("playerSpeedButton"));
+        QTRY_COMPARE(item(QStringLiteral("playerSpeedPanel"))->opacity(), 1.0);
+        click(QStringLiteral("playerSpeed_1.5x"));
+        QTRY_VERIFY_WITH_TIMEOUT(near(engine()->speed(), 1.5), kWaitMs);
+        click(QStringLiteral("playerSpeed_1.0x"));
+        QTRY_VERIFY_WITH_TIMEOUT(near(engine()->speed(), 1.0), kWaitMs);
+        click(QStringLiteral("playerSpeedButton"));
+
+        ExtPlayerController *before = engine();
+        click(QStringLiteral("playerQualityButton"));
+        QTRY_COMPARE(item(QStringLiteral("playerQualityPanel"))->opacity(), 1.0);
+        click(QStringLiteral("playerQuality_720P"));
+        QTRY_VERIFY_WITH_TIMEOUT(engine() != before, kWaitMs);
+        QVERIFY(engine()->url().toString().contains(QStringLiteral("/720P/")));
+        QCOMPARE(m_model->curQualty(), QStringLiteral("720P"));
+        QVERIFY(playingWithPicture());
+
+        before = engine();
+        click(QStringLiteral("playerKisimButton"));
+        QTRY_COMPARE(item(QStringLiteral("playerKisimPanel"))->opacity(), 1.0);
+        click(QStringLiteral("playerKisim_5"));
+        QTRY_VERIFY_WITH_TIMEOUT(engine() != before, kWaitMs);
+        QCOMPARE(m_model->curKisimIndex(), 5);
+        QVERIFY(!m_controls->kisimListShown());
+        QVERIFY(playingWithPicture());
+    }
+
+    void miniWindowComesAndGoes()
+    {
+        click(QStringLiteral("playerMini"));
+        QTRY_COMPARE(m_window->size(), QSize(300, 200));
+        QVERIFY(m_controls->miniMode());
+        QTRY_VERIFY(!item(QStringLiteral("playerControlBar"))->isVisible());
+        click(QStringLiteral("playerLeaveMini"));
+        QTRY_COMPARE(m_window->size(), QSize(1070, 720));
+        QVERIFY(!m_controls->miniMode());
+        QVERIFY(m_controls->toolBarShown());
+        QVERIFY(m_model->isPlaying());
+    }
+
+};
+
+int main(int argc, char *argv[])
+{
+    // The video draws through OpenGL, chosen before the application exists.
+    ExtVideo::useOpenGl();
+    QGuiApplication app(argc, argv);
+    TestPlayerControlsPage test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_playercontrolspage.moc"
