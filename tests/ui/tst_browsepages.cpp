@@ -9,6 +9,7 @@
 #include "router/AppRoter.h"
 #include "window/ImageNetworkFactory.h"
 
+#include <QKeyEvent>
 #include <QQuickWindow>
 #include <QTest>
 
@@ -62,17 +63,22 @@ private Q_SLOTS:
         // Bars first, then the tiles of the first row from the right edge, 16 apart.
         const QList<QQuickItem *> rows = test::itemsNamed(page, QStringLiteral("chipRow"));
         QCOMPARE(rows.size(), 1 + 4);
-        qreal right = 0;
-        qreal top = 1e9;
+        const auto edges = [&] {
+            qreal right = 0;
+            qreal top = 1e9;
+            for (QQuickItem *t : test::itemsNamed(page, QStringLiteral("filterTile"))) {
+                const QRectF r = t->mapRectToScene(QRectF(0, 0, t->width(), t->height()));
+                right = std::max(right, r.right());
+                top = std::min(top, r.top());
+            }
+            return std::pair{qRound(right), qRound(top)};
+        };
         for (QQuickItem *t : tiles) {
-            const QRectF r = t->mapRectToScene(QRectF(0, 0, t->width(), t->height()));
-            right = std::max(right, r.right());
-            top = std::min(top, r.top());
             QVERIFY(t->width() <= 200);
             QCOMPARE(qRound(t->height() * 0.6), qRound(t->width()));
         }
-        QCOMPARE(qRound(right), 870 - 16);
-        QCOMPARE(qRound(top), 33 * 5 + 40);
+        QTRY_COMPARE(edges(), (std::pair{870 - 16, 33 * 5 + 40}));
+        const qreal top = edges().second;
         const QRectF lastRow = rows.last()->mapRectToScene(QRectF(0, 0, rows.last()->width(), rows.last()->height()));
         QVERIFY(lastRow.bottom() <= top);
     }
@@ -85,7 +91,10 @@ private Q_SLOTS:
         QVERIFY(box);
         QTRY_VERIFY(box->hasActiveFocus());
         QObject *model = test::findItem(w->contentItem(), QStringLiteral("page"))->property("model").value<QObject *>();
-        QTest::keyClicks(w.get(), QStringLiteral("گۈلنار"));
+        for (const QChar ch : QStringLiteral("گۈلنار")) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(w.get(), &press);
+        }
         QTest::keyClick(w.get(), Qt::Key_Return);
         QTRY_COMPARE(model->property("query").toString(), QStringLiteral("گۈلنار"));
         QQuickItem *list = test::findItem(w->contentItem(), QStringLiteral("resultList"));

@@ -10,6 +10,7 @@
 #include "services/UserMovieServer.h"
 #include "support/ClientSetup.h"
 #include "support/DevServiceProcess.h"
+#include "support/HttpsTestServer.h"
 #include "support/LogCapture.h"
 
 #include <QSignalSpy>
@@ -27,7 +28,7 @@ QStringList listRequests(const test::LogCapture &log)
     const QStringList &lines = log.lines();
     for (qsizetype i = 0; i + 2 < lines.size(); ++i) {
         if (lines.at(i).startsWith(QLatin1String("----path--:/api/UserMovieControl/get")))
-            out << lines.at(i).mid(11).chopped(6) + u' ' + lines.at(i + 2).mid(7).chopped(6);
+            out << lines.at(i).mid(11).chopped(6) + u' ' + lines.at(i + 2).mid(9).chopped(6);
     }
     return out;
 }
@@ -129,8 +130,6 @@ private Q_SLOTS:
         QCOMPARE(watched.value("mid").toLongLong(), 3);
         QCOMPARE(watched.value("set_index").toLongLong(), 2);
         QCOMPARE(watched.value("cur_sec").toLongLong(), 100);
-        // Days with nothing watched send empty groups; they are not shown at all.
-        QVERIFY(model.groups().size() > history.size());
 
         // Favourites: the kept title; the empty actor and studio groups take no room.
         QVERIFY(finished(model, [&] { model.selectSegment(2); }));
@@ -142,6 +141,30 @@ private Q_SLOTS:
         }
         QVERIFY(kept);
         QVERIFY(!shownLables(model).contains(QStringLiteral("ئارتىسلار")));
+    }
+
+    // Servers may send groups with an empty or no list: they take no room, not even a header.
+    void emptyGroupsTakeNoRoom()
+    {
+        test::HttpsTestServer server;
+        QVERIFY(test::pointClientAt(server));
+        server.script(QStringLiteral("/api/UserMovieControl/getRecentListV2"),
+                      test::ScriptedAnswer::json(R"({"code":1,"msg":"","isJiami":false,"data":{"list":[
+                          {"type":0,"lable":"a","list":[]},
+                          {"type":30,"lable":"b"},
+                          {"type":30,"lable":"c","list":[{"id":601,"v_pos":"actor/601.jpg"},{"id":602},{"id":603}]},
+                          {"type":20,"lable":"d","list":[{"id":701}]},
+                          {"type":1,"lable":"e","list":[{"mid":3,"name":"x"}]}]}})"));
+        RecommendPageModel model;
+        QVERIFY(finished(model, [&] { model.refresh(); }));
+        m_service.pointClientHere();
+        QCOMPARE(model.groups().size(), 5);
+        QCOMPARE(shownLables(model), (QStringList{"c", "d", "e"}));
+        QStringList kinds;
+        for (const QVariant &g : model.shownGroups())
+            kinds << g.toMap().value("kind").toString();
+        QCOMPARE(kinds, (QStringList{"actors", "studios", "titles"}));
+        QCOMPARE(model.shownGroups().first().toMap().value("items").toList().size(), 3);
     }
 
     void signedOut_data()

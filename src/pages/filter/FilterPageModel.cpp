@@ -196,9 +196,10 @@ void FilterPageModel::take(const QJsonObject &data, bool reload)
     QList<MovieDetail> titles = std::move(answer.list);
     answer.list.clear();
     if (reload || !m_list) {
+        // The header takes its new height before the tiles are laid out below it.
         m_list = std::move(answer);
-        m_titles->replace(std::move(titles));
         Q_EMIT tagRowsChanged();
+        m_titles->replace(std::move(titles));
     } else {
         // The tag rows stay those of the page that started the list.
         m_list->current_page = answer.current_page;
