@@ -22,7 +22,7 @@ Item {
     }
 
     Component.onCompleted: {
-        pageModel.openParams = root.params
+        pageModel.openParams = root.params ? root.params : ({})
         root.barsReady = true
         pageModel.refresh()
     }

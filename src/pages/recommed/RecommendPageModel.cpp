@@ -24,9 +24,9 @@ struct Segment
 // Left to right: the watch history stands at the right.
 constexpr Segment segmentList[] = {
     {u"كۈتىمەن", 4, "bell-outline"},
-    {u"مۇشتەرى", 3, "plus-box-multiple-outline"},
+    {u"مۇشتەرى", 3, "library-plus"},
     {u"تىزىملىكىم", 2, "format-list-bulleted"},
-    {u"كۆرگەنلىرىم", 1, "timer-outline"},
+    {u"كۆرگەنلىرىم", 1, "timer"},
 };
 
 QFuture<QJsonObject> requestFor(int segmentId)

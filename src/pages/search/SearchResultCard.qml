@@ -74,6 +74,8 @@ Rectangle {
             horizontalAlignment: Text.AlignJustify
         }
         Row {
+            // Mirrored: at the right, under the text.
+            anchors.left: parent.left
             spacing: 6
             Icon {
                 anchors.verticalCenter: parent.verticalCenter
