@@ -341,8 +341,13 @@ public:
             cards.append(m_cat.titleCard(*hits.at(i)));
         QJsonObject list{{QStringLiteral("data"), cards}};
         putPaging(list, p);
-        return ApiAnswer::ok(
-            QJsonObject{{QStringLiteral("list"), list}, {QStringLiteral("filter_data"), chipRows(m_cat.tagRows())}});
+        // Like the real servers: the chip rows come with page 1 only, later pages carry null,
+        // and so does a page past the end for its titles.
+        if (p.from >= p.to && page > 1)
+            list.insert(QStringLiteral("data"), QJsonValue::Null);
+        return ApiAnswer::ok(QJsonObject{
+            {QStringLiteral("list"), list},
+            {QStringLiteral("filter_data"), page == 1 ? QJsonValue(chipRows(m_cat.tagRows())) : QJsonValue::Null}});
     }
 
     ApiAnswer searchV2(const DevRequest &request) const

@@ -12,6 +12,9 @@ status=0
 for b in "$build_dir"/bench/bench_*; do
   [ -f "$b" ] && [ -x "$b" ] || continue
   echo "== $(basename "$b")"
-  QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$b" || status=1
+  platform=${QT_QPA_PLATFORM:-offscreen}
+  # Frame timings need real frames: the X server that xvfb-run gives.
+  case "$(basename "$b")" in bench_grid_scroll) [ -n "${DISPLAY:-}" ] && platform=xcb ;; esac
+  QT_QPA_PLATFORM=$platform "$b" || status=1
 done
 exit $status

@@ -34,7 +34,8 @@ void FilterDataModel::getContent(const QJsonObject &json)
             current_page = json::strictInt(page, QStringLiteral("current_page"));
             last_page = json::strictInt(page, QStringLiteral("last_page"));
             per_page = json::strictInt(page, QStringLiteral("per_page"));
-            if (page.contains(QStringLiteral("data"))) {
+            // Later pages may carry null for the titles: nothing to add, not a broken answer.
+            if (page.contains(QStringLiteral("data")) && !page.value(QStringLiteral("data")).isNull()) {
                 const QJsonArray titles = arrayOf(page.value(QStringLiteral("data")), QStringLiteral("\"list\".\"data\""));
                 for (const QJsonValue &title : titles)
                     list.append(MovieDetail::fromJson(objectOf(title, QStringLiteral("a title"))));
@@ -42,7 +43,8 @@ void FilterDataModel::getContent(const QJsonObject &json)
         }
     }
 
-    if (json.contains(QStringLiteral("filter_data"))) {
+    // Servers send null rows on later pages; that is the same as no rows.
+    if (json.contains(QStringLiteral("filter_data")) && !json.value(QStringLiteral("filter_data")).isNull()) {
         const QJsonArray rows = arrayOf(json.value(QStringLiteral("filter_data")), QStringLiteral("\"filter_data\""));
         for (const QJsonValue &row : rows) {
             QList<FilterItemModel> chips;

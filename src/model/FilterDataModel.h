@@ -26,7 +26,8 @@ public:
     QList<QList<FilterItemModel>> filter_data;
 
     // Resets the record, then fills it from the answer's "data" object. Throws JsonReadError
-    // when "list", a counter, "list"."data" or "filter_data" has the wrong shape.
+    // when "list", a counter, "list"."data" or "filter_data" has the wrong shape; a null
+    // "list"."data" or "filter_data" counts as absent.
     void getContent(const QJsonObject &json);
 
     friend bool operator==(const FilterDataModel &, const FilterDataModel &) = default;

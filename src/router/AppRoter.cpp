@@ -26,6 +26,7 @@ const QHash<QString, PageEntry> &builtPages()
         {QStringLiteral("/index"), {QStringLiteral("qrc:/Tamrix/Ui/pages/index/IndexPage.qml"), false}},
         {QStringLiteral("/movieDetail"), {QStringLiteral("qrc:/Tamrix/Ui/pages/detail/MovieDetailPage.qml"), true}},
         {QStringLiteral("/player"), {QStringLiteral("qrc:/Tamrix/Ui/pages/player/MoviePlayerV3.qml"), true}},
+        {QStringLiteral("/search"), {QStringLiteral("qrc:/Tamrix/Ui/pages/search/SearchPageV2.qml"), true}},
         {QStringLiteral("/studioList"), {QStringLiteral("qrc:/Tamrix/Ui/pages/index/EmptyPage.qml"), true}},
     };
     return pages;

@@ -142,6 +142,27 @@ void TestCatalogue::endpoint_data()
                    QVERIFY(std::all_of(row.cbegin(), row.cend(), [&](const auto &c) { return c.type == row.first().type; }));
                }
            });
+    QTest::newRow("filterMovieV3: later pages carry null rows, past the end null titles")
+        << Call([] {
+               return IndexServer::getFilterMovieV2(JsonMap{{QStringLiteral("page"), 2}, {QStringLiteral("type"), 0}});
+           })
+        << Check([](const QJsonObject &data) {
+               QVERIFY(data.value(QLatin1String("filter_data")).isNull());
+               FilterDataModel model;
+               model.getContent(data);
+               QCOMPARE(model.current_page, 2);
+               QVERIFY(model.filter_data.isEmpty());
+           });
+    QTest::newRow("filterMovieV3: a page past the end")
+        << Call([] {
+               return IndexServer::getFilterMovieV2(JsonMap{{QStringLiteral("page"), 999}, {QStringLiteral("type"), 0}});
+           })
+        << Check([](const QJsonObject &data) {
+               QVERIFY(data[QLatin1String("list")][QLatin1String("data")].isNull());
+               FilterDataModel model;
+               model.getContent(data);
+               QVERIFY(model.list.isEmpty());
+           });
     QTest::newRow("searchV2: a title and an actor by part of the name")
         << Call([] { return IndexServer::searchV2(QStringLiteral("ئانا"), 1); }) << Check([](const QJsonObject &e) {
                QCOMPARE(e.value(QLatin1String("code")).toInt(), 1);

@@ -112,6 +112,11 @@ void TestListings::strictRecords_data()
     QTest::newRow("filter title a number") << Reader::FilterContent << QByteArray(R"({"list":{"total":1,"data":[5]}})") << true;
     QTest::newRow("filter row an object") << Reader::FilterContent << QByteArray(R"({"filter_data":[{"id":1}]})") << true;
     QTest::newRow("filter chip a text") << Reader::FilterContent << QByteArray(R"({"filter_data":[["all"]]})") << true;
+    // Later pages of a real server carry nulls here: read as absent, not refused.
+    QTest::newRow("filter rows null") << Reader::FilterContent
+                                      << QByteArray(R"({"list":{"total":3,"data":[{"id":1}]},"filter_data":null})") << false;
+    QTest::newRow("filter titles null") << Reader::FilterContent << QByteArray(R"({"list":{"total":3,"data":null}})")
+                                        << false;
 }
 
 void TestListings::strictRecords()

@@ -74,8 +74,8 @@ private Q_SLOTS:
     void routesWithoutPagesOpenNothing()
     {
         AppRoter *r = AppRoter::router();
-        r->showSearch();
         r->showActorDetail(4);
+        r->showStudioDetail(5);
         QCOMPARE(r->depth(), 1);
     }
 
@@ -137,7 +137,8 @@ private Q_SLOTS:
         QTest::newRow("player") << "/player?id=3&curKisimIndex=2" << "qrc:/Tamrix/Ui/pages/player/MoviePlayerV3.qml"
                                 << true;
         QTest::newRow("studio list is empty") << "/studioList" << "qrc:/Tamrix/Ui/pages/index/EmptyPage.qml" << true;
-        QTest::newRow("not built yet") << "/search" << "" << false;
+        QTest::newRow("search") << "/search" << "qrc:/Tamrix/Ui/pages/search/SearchPageV2.qml" << true;
+        QTest::newRow("not built yet") << "/actorDetail?id=1" << "" << false;
     }
     void routeTableGivesPagesAndFrames()
     {

@@ -388,25 +388,6 @@ private Q_SLOTS:
         QCOMPARE(heard.size(), 1);
     }
 
-    void linkParamsSkipOddPieces_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QStringList>("pairs"); // key, value, key, value …
-        QTest::newRow("odd pieces skipped") << "a=1&b=2&c&d=4=5" << QStringList{"a", "1", "b", "2"};
-        QTest::newRow("later key wins") << "x=1&x=2" << QStringList{"x", "2"};
-        QTest::newRow("empty") << "" << QStringList{};
-        QTest::newRow("no pairs at all") << "abc" << QStringList{};
-    }
-    void linkParamsSkipOddPieces()
-    {
-        QFETCH(QString, text);
-        QFETCH(QStringList, pairs);
-        const TextMap map = FeedRules::linkParams(text);
-        QCOMPARE(map.size(), pairs.size() / 2);
-        for (qsizetype i = 0; i + 1 < pairs.size(); i += 2)
-            QCOMPARE(*map.find(pairs.at(i)), pairs.at(i + 1));
-    }
-
     void userChangeRefreshesOnlyWhenFlagged_data()
     {
         QTest::addColumn<QString>("before");

@@ -258,10 +258,10 @@ private Q_SLOTS:
 
     void searchEntryOpensSearch()
     {
-        // The search page is not built yet: the router is asked and opens nothing.
         IndexPageModel model;
         model.openSearch();
-        QCOMPARE(AppRoter::router()->depth(), 1);
+        QCOMPARE(AppRoter::router()->currentRoute(), QStringLiteral("/search"));
+        AppRoter::router()->reset();
     }
 
     void pageShowsTabsUserAndSearch()

@@ -8,6 +8,7 @@
 #include "core/HomeTabChangeEvent.h"
 #include "pages/index/FeedRules.h"
 #include "core/UserModelChangeEvent.h"
+#include "model/UtileStrToMap.h"
 #include "services/IndexServer.h"
 
 #include <QLoggingCategory>
@@ -206,7 +207,7 @@ void DiyIndexPageModel::openRowLink(int row)
     if (!m_feed || !m_feed->data || row < 0 || row >= m_feed->data->size())
         return;
     HomeTabChangeEvent event;
-    event.params = FeedRules::linkParams(m_feed->data->at(row).more_params.value_or(QString()));
+    event.params = Utile::strToMap(m_feed->data->at(row).more_params.value_or(QString()));
     EventBus::instance().fire(event);
 }
 

@@ -94,15 +94,4 @@ QStringList FeedRules::tagChips(const std::optional<QStringList> &tags)
     return tags ? tags->mid(0, maxTagChips) : QStringList();
 }
 
-TextMap FeedRules::linkParams(const QString &moreParams)
-{
-    TextMap out;
-    for (const QString &piece : moreParams.split(u'&')) {
-        const QStringList parts = piece.split(u'=');
-        if (parts.size() == 2)
-            out.insert(parts.at(0), parts.at(1));
-    }
-    return out;
-}
-
 } // namespace tamrix

@@ -37,11 +37,6 @@ public:
     // The tag chips a card shows: at most the first three texts.
     [[nodiscard]] static QStringList tagChips(const std::optional<QStringList> &tags);
 
-    // A row link's "more_params" as filter parameters: each "key=value" piece, a later key
-    // replacing an earlier one; a piece that is not exactly one key and one value is skipped,
-    // so one odd piece does not throw away the rest of the link.
-    [[nodiscard]] static TextMap linkParams(const QString &moreParams);
-
     static constexpr int maxTagChips = 3;
     static constexpr int posterWidth = 300;
     static constexpr int roundPictureWidth = 140;

@@ -213,7 +213,9 @@ FluentApp {
                 function onPageGenerationChanged() {
                     pageLoader.active = false
                     pageLoader.shownFeed = pageModel.feedId
-                    pageLoader.sourceComponent = pageModel.feedId >= 0 ? feedPage : emptyPage
+                    pageLoader.sourceComponent = pageModel.feedId >= 0 ? feedPage
+                        : pageModel.pageIndex === 5 ? filterPage
+                        : pageModel.pageIndex === 6 ? recommendPage : emptyPage
                     pageLoader.active = true
                 }
             }
@@ -226,6 +228,16 @@ FluentApp {
             feedId: pageLoader.shownFeed
             movieType: pageLoader.shownFeed
         }
+    }
+
+    Component {
+        id: filterPage
+        FilterPage { params: pageModel.filterParams }
+    }
+
+    Component {
+        id: recommendPage
+        RecommendPage {}
     }
 
     Component {

@@ -1,0 +1,151 @@
+import QtQuick
+import Tamrix.Ui
+
+// The categories page: the type bar and the tag bar above a grid of titles that loads page
+// by page as it scrolls. One virtualised grid; the bars are its header. Right to left.
+Item {
+    id: root
+    objectName: "filterPage"
+    // The link parameters of the categories tab.
+    property var params: ({})
+    readonly property alias model: pageModel
+    readonly property alias grid: grid
+    readonly property bool loaded: pageModel.loaded
+    // The bars read the opening parameters when they are built, so they wait for them.
+    property bool barsReady: false
+
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    FilterPageModel {
+        id: pageModel
+    }
+
+    Component.onCompleted: {
+        pageModel.openParams = root.params ? root.params : ({})
+        root.barsReady = true
+        pageModel.refresh()
+    }
+
+    GridView {
+        id: grid
+        objectName: "filterGrid"
+        readonly property var layout: pageModel.gridLayout(width - 16)
+        anchors.fill: parent
+        // Mirrored: 16 on the right; the last column's gap makes the 16 on the left.
+        anchors.leftMargin: 16
+        clip: true
+        model: pageModel.titles
+        cellWidth: layout.tileWidth + layout.gap
+        cellHeight: layout.tileHeight + layout.gap
+        cacheBuffer: Math.round(cellHeight)
+        boundsBehavior: Flickable.DragAndOvershootBounds
+        reuseItems: true
+
+        readonly property real pullDown: Math.max(0, originY - contentY)
+        readonly property real pullUp: Math.max(0, contentY - originY - Math.max(0, contentHeight - height))
+        readonly property real pullThreshold: 70
+        property bool refreshArmed: false
+
+        onContentYChanged: {
+            if (dragging && pullDown > pullThreshold)
+                refreshArmed = true
+            pageModel.scrolled(contentY - originY, Math.max(0, contentHeight - height))
+        }
+        onDraggingChanged: {
+            if (dragging)
+                return
+            if (refreshArmed)
+                pageModel.refresh()
+            else if (pullUp > pullThreshold && pageModel.loadState === "idle")
+                pageModel.loadMore()
+            refreshArmed = false
+        }
+
+        header: Item {
+            width: grid.width
+            height: pageModel.headerHeight
+
+            // The pull-down drop above the bars.
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: -grid.pullDown + 8
+                visible: grid.pullDown > 2
+                width: 32
+                height: 32
+                radius: 16
+                opacity: Math.min(1, grid.pullDown / grid.pullThreshold)
+                color: grid.refreshArmed ? "#FF2EC121" : "#FF3A3A3C"
+                Icon {
+                    anchors.centerIn: parent
+                    name: "refresh"
+                    size: 20
+                    color: "white"
+                    rotation: Math.min(360, grid.pullDown * 4)
+                }
+            }
+
+            Loader {
+                active: root.barsReady
+                // Over the tiles: the grid's first 16 on the left is the last column's gap.
+                x: 16
+                y: 16
+                width: parent.width - 16
+                sourceComponent: Column {
+                    spacing: 4
+                    FilterBar {
+                        width: parent.width
+                        rows: pageModel.typeRows
+                        initialItems: pageModel.typeInitialItems
+                        onChange: function(selection) { pageModel.typeChanged(selection) }
+                    }
+                    FilterBarV2 {
+                        width: parent.width
+                        rows: pageModel.tagRows
+                        params: pageModel.openParams
+                        onChange: function(selection) { pageModel.tagChanged(selection) }
+                    }
+                }
+            }
+        }
+
+        delegate: Item {
+            id: cell
+            required property var movieId
+            required property string vPos
+            required property var isToplam
+            required property string labels
+            required property string name
+            width: grid.cellWidth
+            height: grid.cellHeight
+
+            MovieFixtItem {
+                objectName: "filterTile"
+                // Mirrored: the gap falls on the left of each tile.
+                anchors.left: parent.left
+                width: grid.layout.tileWidth
+                height: grid.layout.tileHeight
+                movieId: cell.movieId
+                vPos: cell.vPos
+                isToplam: cell.isToplam
+                labels: cell.labels
+                name: cell.name
+            }
+        }
+
+        footer: RefFooter {
+            objectName: "refFooter"
+            width: grid.width
+            visible: pageModel.loaded
+            loadState: pageModel.loadState === "idle" && grid.dragging && grid.pullUp > grid.pullThreshold
+                       ? "ready" : pageModel.loadState
+            onRetry: pageModel.retryLoad()
+        }
+    }
+
+    DiyLoading {
+        objectName: "filterLoading"
+        anchors.centerIn: parent
+        visible: !pageModel.loaded && pageModel.refreshing
+    }
+}

@@ -1,0 +1,159 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tamrix.Ui
+
+// The page of "/search": the search box in the title bar, the pages of results, and the hot
+// cards beside them unless the configuration leaves them out. Right to left.
+Item {
+    id: page
+    objectName: "searchPage"
+    property string route
+    readonly property alias model: pageModel
+    readonly property alias results: resultList
+    readonly property bool loaded: firstAnswer
+    property bool firstAnswer: false
+
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+
+    SearchPageV2Model {
+        id: pageModel
+        onAnswered: {
+            page.firstAnswer = true
+            toTop.from = resultList.contentY
+            toTop.to = resultList.originY
+            toTop.restart()
+        }
+    }
+
+    Component.onCompleted: pageModel.start()
+
+    NumberAnimation {
+        id: toTop
+        target: resultList
+        property: "contentY"
+        duration: 200
+        easing.type: Easing.InOutQuad
+    }
+
+    FluentApp {
+        anchors.fill: parent
+        barHeight: 80
+        bar: Component {
+            SingleAppBarItem {
+                // A zero-width joiner after the first letter.
+                title: "ئ\u200Dىزدەڭ"
+                centerView: Component {
+                    Item {
+                        TextField {
+                            id: box
+                            objectName: "searchBox"
+                            anchors.centerIn: parent
+                            width: 600
+                            height: 46
+                            LayoutMirroring.enabled: true
+                            color: "white"
+                            placeholderText: "كىنو ئىسمىنى كىرگۈزۈپ ئىزدەڭ"
+                            placeholderTextColor: Qt.rgba(1, 1, 1, 0.5)
+                            font.family: "ALKATIPBasmaTom"
+                            font.pixelSize: 16
+                            verticalAlignment: TextInput.AlignVCenter
+                            leftPadding: 16
+                            rightPadding: 16
+                            selectByMouse: true
+                            background: Rectangle {
+                                radius: 8
+                                color: Qt.rgba(1, 1, 1, 0.1)
+                            }
+                            onAccepted: pageModel.submit(box.text)
+                            Component.onCompleted: box.forceActiveFocus()
+                        }
+                    }
+                }
+            }
+        }
+
+        Item {
+            id: body
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.top: parent.top
+            anchors.topMargin: 80
+            anchors.bottom: parent.bottom
+            width: Math.min(parent.width, 2000)
+
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 20
+                anchors.rightMargin: 20
+                spacing: 20
+
+                // First in a mirrored row: the results on the right.
+                ListView {
+                    id: resultList
+                    objectName: "resultList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: 5
+                    clip: true
+                    spacing: 16
+                    model: pageModel.results
+                    reuseItems: true
+                    boundsBehavior: Flickable.DragAndOvershootBounds
+
+                    readonly property real pullDown: Math.max(0, originY - contentY)
+                    readonly property real pullUp: Math.max(0, contentY - originY - Math.max(0, contentHeight - height))
+                    readonly property real pullThreshold: 70
+                    property bool refreshArmed: false
+
+                    onContentYChanged: {
+                        if (dragging && pullDown > pullThreshold)
+                            refreshArmed = true
+                        pageModel.scrolled(contentY - originY, Math.max(0, contentHeight - height))
+                    }
+                    onDraggingChanged: {
+                        if (dragging)
+                            return
+                        if (refreshArmed)
+                            pageModel.refresh()
+                        else if (pullUp > pullThreshold && pageModel.loadState === "idle")
+                            pageModel.loadMore()
+                        refreshArmed = false
+                    }
+
+                    delegate: SearchResultCard {
+                        width: ListView.view.width
+                        onClicked: pageModel.openResult(index)
+                    }
+
+                    footer: RefFooter {
+                        objectName: "refFooter"
+                        width: resultList.width
+                        visible: page.firstAnswer
+                        loadState: pageModel.loadState === "idle" && resultList.dragging
+                                   && resultList.pullUp > resultList.pullThreshold ? "ready" : pageModel.loadState
+                        onRetry: pageModel.retryLoad()
+                    }
+
+                    DiyLoading {
+                        anchors.centerIn: parent
+                        visible: pageModel.refreshing && pageModel.results.count === 0
+                    }
+                }
+
+                SearchHotPanel {
+                    objectName: "hotPanel"
+                    visible: pageModel.hotPanelShown
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.preferredWidth: 2
+                    names: pageModel.hotCardNames
+                    selected: pageModel.selectedCard
+                    entries: pageModel.hotList
+                    onCardChosen: (index) => pageModel.selectCard(index)
+                    onEntryChosen: (index) => pageModel.openHot(index)
+                }
+            }
+        }
+    }
+}
