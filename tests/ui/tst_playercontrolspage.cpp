@@ -4,6 +4,7 @@
 // the bar, the panels change speed, quality and episode while playback goes on, the mini
 // window comes and goes, and the bar hides by itself after 8 seconds.
 #include "UiTestSupport.h"
+#include "../platform/PrivateSessionBus.h"
 
 #include "config/AppFonts.h"
 #include "core/AppState.h"
@@ -22,7 +23,13 @@
 #include "services/UserServer.h"
 #include "window/ImageNetworkFactory.h"
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusVariant>
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -61,6 +68,8 @@ class TestPlayerControlsPage : public QObject
     Q_OBJECT
 
     QTemporaryDir m_home;
+    // The page's media keys register here, never on the desktop's own bus.
+    test::PrivateSessionBus m_bus;
     test::DevServiceProcess m_service;
     ImageNetworkFactory m_factory;
     std::unique_ptr<QQmlEngine> m_engine;
@@ -101,10 +110,37 @@ class TestPlayerControlsPage : public QObject
             kWaitMs);
     }
 
+    // A call on the private bus from a connection of its own, as a desktop's media keys make it.
+    [[nodiscard]] QDBusMessage mprisCall(const QString &interface, const QString &method, const QVariantList &args = {})
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.mpris.MediaPlayer2.tamrix"),
+            QStringLiteral("/org/mpris/MediaPlayer2"), interface, method);
+        message.setArguments(args);
+        QDBusConnection desktop = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("desktop"));
+        QDBusPendingCallWatcher watcher(desktop.asyncCall(message));
+        if (!watcher.isFinished()) {
+            QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
+            finished.wait(kWaitMs);
+        }
+        return watcher.reply();
+    }
+
+    [[nodiscard]] QString mprisTitle()
+    {
+        const QDBusMessage reply = mprisCall(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+            { QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Metadata") });
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+            return {};
+        const QVariant value = reply.arguments().constFirst().value<QDBusVariant>().variant();
+        return qdbus_cast<QVariantMap>(value.value<QDBusArgument>()).value(QStringLiteral("xesam:title")).toString();
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
+        const QString bus = m_bus.start();
+        QVERIFY2(bus.isEmpty(), qPrintable(bus));
         qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
         test::useTestStore();
         AppFonts::install();
@@ -186,6 +222,19 @@ private Q_SLOTS:
         QTest::keyClick(m_window.get(), Qt::Key_Space);
         QTRY_VERIFY_WITH_TIMEOUT(m_model->isPlaying(), kWaitMs);
         QCOMPARE(item(QStringLiteral("playerPlayPause"))->property("icon").toString(), QStringLiteral("pause"));
+    }
+
+    void mediaKeysFromTheDesktop()
+    {
+        // The desktop shows the title, and its play/pause key acts on the engine.
+        QVERIFY(!m_controls->titleName().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(mprisTitle().startsWith(m_controls->titleName()), kWaitMs);
+        QVERIFY(m_model->isPlaying());
+        const QString player = QStringLiteral("org.mpris.MediaPlayer2.Player");
+        QCOMPARE(mprisCall(player, QStringLiteral("PlayPause")).type(), QDBusMessage::ReplyMessage);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_model->isPlaying(), kWaitMs);
+        QCOMPARE(mprisCall(player, QStringLiteral("PlayPause")).type(), QDBusMessage::ReplyMessage);
+        QTRY_VERIFY_WITH_TIMEOUT(m_model->isPlaying(), kWaitMs);
     }
 
     void rightSeeksFifteenSecondsOn()

@@ -33,6 +33,11 @@ Item {
         window: root.Window.window
     }
 
+    PlayerMediaKeys {
+        id: mediaKeys
+        controls: controlsModel
+    }
+
     Component.onCompleted: {
         pageModel.start()
         controlsModel.start()
@@ -40,7 +45,10 @@ Item {
         // Once the page stands in the window, whatever held the focus before lets go.
         Qt.callLater(root.reclaimFocus)
     }
-    Component.onDestruction: controlsModel.dispose()
+    Component.onDestruction: {
+        mediaKeys.dispose()
+        controlsModel.dispose()
+    }
 
     // Press and release both go to the controls: they act on release and on repeats.
     Keys.onPressed: (event) => { event.accepted = controlsModel.onKey(event.key, true, event.isAutoRepeat) }
