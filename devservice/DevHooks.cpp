@@ -23,6 +23,18 @@ void registerDevHooks(DevService &service)
         service.setScrambled(path, body->value(QLatin1String("on")).toBool());
         return ApiAnswer::ok(QJsonObject{{QStringLiteral("path"), path}, {QStringLiteral("on"), service.isScrambled(path)}});
     });
+
+    // {"path": "/api/...", "body": text or null}: that endpoint answers exactly this text
+    // (HTTP 200) until a null body lets it answer for itself again.
+    service.apiRoute(QStringLiteral("/dev/answer"), [&service](const DevRequest &request) {
+        const auto body = request.jsonBody();
+        const QJsonValue text = body ? body->value(QLatin1String("body")) : QJsonValue();
+        if (!body || !body->value(QLatin1String("path")).isString() || !(text.isString() || text.isNull()))
+            return ApiAnswer::badRequest(QStringLiteral("send {\"path\": text, \"body\": text or null}"));
+        const QString path = body->value(QLatin1String("path")).toString();
+        service.setFixedAnswer(path, text.isString() ? std::optional<QByteArray>(text.toString().toUtf8()) : std::nullopt);
+        return ApiAnswer::ok(QJsonObject{{QStringLiteral("path"), path}});
+    });
 }
 
 } // namespace tamrix::dev

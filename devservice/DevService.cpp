@@ -69,11 +69,21 @@ void DevService::apiRoute(const QString &path, std::function<ApiAnswer(const Dev
     if (scrambled)
         m_scrambled.insert(path);
     m_api->route(path, [this, path, handler = std::move(handler)](const DevRequest &request) {
+        if (const auto fixed = m_fixedAnswers.constFind(path); fixed != m_fixedAnswers.cend())
+            return DevReply::bytes(*fixed, QByteArrayLiteral("application/json"));
         const ApiAnswer answer = handler(request);
         if (answer.raw)
             return *answer.raw;
         return envelope(answer, isScrambled(path));
     });
+}
+
+void DevService::setFixedAnswer(const QString &path, std::optional<QByteArray> body)
+{
+    if (body)
+        m_fixedAnswers.insert(path, *body);
+    else
+        m_fixedAnswers.remove(path);
 }
 
 void DevService::setScrambled(const QString &path, bool on)

@@ -6,6 +6,7 @@
 #include "Scrambler.h"
 #include "core/ServiceProfile.h"
 
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QSqlDatabase>
@@ -55,6 +56,8 @@ public:
     void apiRoute(const QString &path, std::function<ApiAnswer(const DevRequest &)> handler, bool scrambled = false);
     void setScrambled(const QString &path, bool on);
     [[nodiscard]] bool isScrambled(const QString &path) const { return m_scrambled.contains(path); }
+    // Makes an endpoint answer exactly `body` (HTTP 200, JSON) until cleared with nothing.
+    void setFixedAnswer(const QString &path, std::optional<QByteArray> body);
     // The envelope for an answer as the API server sends it.
     [[nodiscard]] DevReply envelope(const ApiAnswer &answer, bool scrambled) const;
 
@@ -85,6 +88,7 @@ private:
     std::unique_ptr<DevUserData> m_users;
     QString m_connectionName;
     QSet<QString> m_scrambled;
+    QHash<QString, QByteArray> m_fixedAnswers;
     std::vector<std::function<QString(QSqlDatabase &)>> m_schemas;
     std::vector<std::function<QString()>> m_preparations;
 };
