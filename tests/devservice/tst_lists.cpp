@@ -285,8 +285,8 @@ void TestLists::awaitedTitlesAreKeptSeriesStillComing()
         return !card.isEmpty() && card.value(QLatin1String("is_toplam")).toInt() == 0
             && card.value(QLatin1String("cur_set")).toInt() < card.value(QLatin1String("max_set")).toInt();
     });
-    if (!coming)
-        QSKIP("the catalogue has no title with episodes still to come");
+    // The seed is fixed: it always has one.
+    QVERIFY2(coming, "the catalogue has no title with episodes still to come");
     QVERIFY(!listHas(answerOf(UserMovieServer::getSubscribeHomeV2(1)), 0, coming));
     QCOMPARE(dataOf(answerOf(UserMovieServer::addCollect(coming))).value(QLatin1String("is_collect")).toBool(), true);
     QVERIFY(listHas(answerOf(UserMovieServer::getSubscribeHomeV2(1)), 0, coming));

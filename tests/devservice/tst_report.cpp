@@ -78,7 +78,6 @@ private Q_SLOTS:
 
 private:
     ServiceUnderTest m_env{{QStringLiteral("--report-interval"), QString::number(interval)}};
-    int m_accepted = 0;
 };
 
 void TestReport::initTestCase()
@@ -96,7 +95,6 @@ void TestReport::clientReportIsAcceptedWithTheInterval()
     const QJsonObject answer = future.result();
     QCOMPARE(answer.value(QLatin1String("code")).toInt(), 200);
     QCOMPARE(answer.value(QLatin1String("interval")).toInt(), interval);
-    ++m_accepted;
 }
 
 void TestReport::signedForm_data()
@@ -146,7 +144,6 @@ void TestReport::signedForm()
     QCOMPARE(answer.value(QLatin1String("code")).toInt() == 200, accepted);
     if (accepted) {
         QCOMPARE(answer.value(QLatin1String("interval")).toInt(), interval);
-        ++m_accepted;
     } else {
         QVERIFY(answer.value(QLatin1String("interval")).isUndefined());
     }
@@ -154,16 +151,29 @@ void TestReport::signedForm()
 
 void TestReport::acceptedReportsAreListed()
 {
-    const QJsonObject listed = m_env.service.call(QStringLiteral("/dev/reports"));
-    QCOMPARE(codeOf(listed), 1);
-    const QJsonArray list = dataOf(listed).value(QLatin1String("list")).toArray();
-    QCOMPARE(list.size(), m_accepted);
-    const QJsonObject first = list.first().toObject().value(QLatin1String("fields")).toObject();
-    QCOMPARE(first.value(QLatin1String("curSec")).toString(), QStringLiteral("1200"));
-    QCOMPARE(first.value(QLatin1String("userId")).toString(), QString::number(userId));
-    QCOMPARE(first.value(QLatin1String("terminal")).toString(), QStringLiteral("4"));
+    // On its own: what it finds listed is counted from what it sends itself.
+    auto listed = [this] {
+        const QJsonObject answer = m_env.service.call(QStringLiteral("/dev/reports"));
+        return codeOf(answer) == 1 ? dataOf(answer).value(QLatin1String("list")).toArray() : QJsonArray();
+    };
+    const qsizetype before = listed().size();
+    auto future = JavaApi::playing(report(1250));
+    QVERIFY(waitFor(future));
+    QCOMPARE(future.result().value(QLatin1String("code")).toInt(), 200);
+    JsonMap refused = signedReport(1300);
+    refused.insert(QStringLiteral("curSec"), 1500);
+    const auto reply = m_env.service.post(m_env.service.profile().reportBaseUrl + QStringLiteral("api/v1/playing/"),
+                                          formOf(refused), QByteArrayLiteral("application/x-www-form-urlencoded"));
+    QVERIFY(QJsonDocument::fromJson(reply.body).object().value(QLatin1String("code")).toInt() != 200);
+
+    const QJsonArray list = listed();
+    QCOMPARE(list.size(), before + 1);
+    const QJsonObject last = list.last().toObject().value(QLatin1String("fields")).toObject();
+    QCOMPARE(last.value(QLatin1String("curSec")).toString(), QStringLiteral("1250"));
+    QCOMPARE(last.value(QLatin1String("userId")).toString(), QString::number(userId));
+    QCOMPARE(last.value(QLatin1String("terminal")).toString(), QStringLiteral("4"));
     for (const QJsonValue &v : list)
-        QCOMPARE(v.toObject().value(QLatin1String("fields")).toObject().value(QLatin1String("curSec")).toString() == QLatin1String("1500"), false);
+        QVERIFY(v.toObject().value(QLatin1String("fields")).toObject().value(QLatin1String("curSec")).toString() != QLatin1String("1500"));
 }
 
 QTEST_MAIN(TestReport)
