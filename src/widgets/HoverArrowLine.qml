@@ -50,6 +50,7 @@ Item {
 
     NumberAnimation {
         id: move
+        objectName: "lineMove"
         target: list
         property: "contentX"
         duration: 200

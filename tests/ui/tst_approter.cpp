@@ -178,20 +178,23 @@ private Q_SLOTS:
         QVERIFY(AppRoter::router()->dialogSpec(QStringLiteral("nothing")).isEmpty());
     }
 
-    void onlyDialogsInTheResourcesAreRegistered()
+    // Named here, not worked out the way the router does it: a dialog missing from the
+    // resources must fail this test.
+    void everyDialogIsInTheResources()
     {
         AppRoter *r = AppRoter::router();
-        const QStringList built = r->registerBuiltDialogs();
+        QCOMPARE(r->registerBuiltDialogs(),
+                 (QStringList{"blackNotice", "login", "qrContent", "smsCaptcha", "update", "userCenter"}));
         for (const QString &kind : {QStringLiteral("login"), QStringLiteral("userCenter"), QStringLiteral("update")}) {
-            const bool present = QFile::exists(QLatin1Char(':') + QUrl(r->dialogSpec(kind).value("source").toString()).path());
-            QCOMPARE(built.contains(kind), present);
             QSignalSpy asked(r, &AppRoter::dialogRequested);
             QFuture<std::optional<QString>> f = kind == QLatin1String("login") ? r->showLogin()
                                                 : kind == QLatin1String("update") ? r->showUpdate()
                                                                                   : r->showUserCenter();
-            // A missing view finishes at once as dismissed; a present one waits for its host.
-            QCOMPARE(asked.count(), present ? 1 : 0);
-            QCOMPARE(f.isFinished(), !present);
+            // A registered view is asked for and waits for its host.
+            QCOMPARE(asked.count(), 1);
+            QCOMPARE(asked.at(0).at(1).toString(), kind);
+            QVERIFY(!f.isFinished());
+            r->finishDialog(asked.at(0).at(0).toInt(), QVariant());
         }
     }
 

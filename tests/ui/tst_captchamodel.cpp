@@ -7,6 +7,7 @@
 #include "devservice/AccountKit.h"
 #include "net/EncryptUtil.h"
 #include "net/HttpRequest.h"
+#include "support/BusFlush.h"
 #include "support/HttpsTestServer.h"
 #include "support/TestProfile.h"
 #include "widgets/WidgetUtil.h"
@@ -284,7 +285,8 @@ private Q_SLOTS:
         m_env.service.call(QStringLiteral("/dev/sms/expire"), {{QStringLiteral("mobile"), mobile}});
         const QJsonObject sent = answerOf(UserServer::sendSmsV2(mobile, token, pointJson));
         QCOMPARE(codeOf(sent), 1);
-        QTest::qWait(holdMs + slideMs);
+        QTRY_COMPARE(closing.size(), 1);
+        QVERIFY(flushEventBus());
         QCOMPARE(events.answers.size(), 1);
         QCOMPARE(closing.size(), 1);
     }
@@ -313,7 +315,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!model->loading() && model->token() != oldToken, 10000);
         QVERIFY(!model->token().isEmpty());
         QCOMPARE(model->offset(), 0.0);
-        QTest::qWait(50);
+        QVERIFY(flushEventBus());
         QVERIFY(events.answers.isEmpty());
         QCOMPARE(closing.size(), 0);
     }
@@ -542,7 +544,7 @@ private Q_SLOTS:
         model.reset();
         // The answers of what was out still arrive; a later request finishing shows they are in.
         QCOMPARE(codeOf(answerOf(UserServer::getCaptchaV2())), 1);
-        QTest::qWait(holdMs + slideMs + 100);
+        QVERIFY(flushEventBus());
         QVERIFY(events.answers.isEmpty());
     }
 };

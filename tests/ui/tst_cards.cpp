@@ -337,17 +337,22 @@ private Q_SLOTS:
         QCOMPARE(right->x() + right->width(), 1070.0);
 
         auto *list = findItem(line, "lineList");
+        auto *move = line->findChild<QObject *>(QStringLiteral("lineMove"));
+        QVERIFY(move);
+        // Every click runs the move to its end, also one that goes nowhere.
+        QSignalSpy moved(move, SIGNAL(finished()));
         const qreal start = list->property("contentX").toReal();
         // Back at the start goes nowhere.
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(30, 150));
-        QTest::qWait(300);
+        QTRY_COMPARE(moved.count(), 1);
         QCOMPARE(list->property("contentX").toReal(), start);
         // Forward moves 300 toward the end of a right-to-left line: to the left.
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(1040, 150));
-        QTRY_COMPARE(list->property("contentX").toReal(), start - 300);
+        QTRY_COMPARE(moved.count(), 2);
+        QCOMPARE(list->property("contentX").toReal(), start - 300);
         for (int i = 0; i < 10; ++i) {
             QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(1040, 150));
-            QTest::qWait(250);
+            QTRY_COMPARE(moved.count(), 3 + i);
         }
         // Stopped at the end: the last card's far edge plus the margin is in view.
         const qreal end = list->property("originX").toReal() - 20;

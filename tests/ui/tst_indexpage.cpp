@@ -18,6 +18,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -249,7 +250,11 @@ private Q_SLOTS:
         model.scheduleUpdatePrompt();
         model.scheduleUpdatePrompt();
         QCOMPARE(asked.count(), 0); // deferred, never at once
-        QTest::qWait(1500);
+        // Started after the page's three, with the same wait: when it fires, so have they.
+        bool allFired = false;
+        QTimer::singleShot(IndexPageModel::updateDelayMs, &model, [&allFired] { allFired = true; });
+        QTRY_VERIFY(allFired);
+        QVERIFY(model.promptArmed());
         QCOMPARE(asked.count(), opened);
         if (opened)
             QCOMPARE(asked.at(0).at(1).toString(), QStringLiteral("update"));

@@ -25,6 +25,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -107,7 +108,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(asked.count(), 1, 5000);
         QCOMPARE(asked.at(0).at(1).toString(), QStringLiteral("update"));
         QVERIFY(!AppState::updateAvailable());
-        QTest::qWait(1200);
+        // Any prompt timer a page build started has fired once this one, started later, has.
+        bool allFired = false;
+        QTimer::singleShot(IndexPageModel::updateDelayMs, this, [&allFired] { allFired = true; });
+        QTRY_VERIFY(allFired);
         QCOMPARE(asked.count(), 1);
         router->reset();
     }
