@@ -1,5 +1,7 @@
 #pragma once
 
+#include "net/HttpError.h"
+
 #include <QFuture>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -23,15 +25,26 @@ namespace tamrix::yield {
     return data.isObject() ? data.toObject() : QJsonObject();
 }
 
-[[nodiscard]] inline QFuture<QJsonObject> data(QFuture<QJsonObject> envelope)
+// "data" as the record the caller expects. Anything else (null, a list, a text) fails the
+// call: an empty record would pass for success and wipe what the screen shows.
+[[nodiscard]] inline QJsonObject recordOf(const QJsonObject &envelope)
 {
-    return envelope.then(QtFuture::Launch::Sync, [](const QJsonObject &e) { return dataOf(e); });
+    const QJsonValue data = envelope.value(QStringLiteral("data"));
+    if (!data.isObject())
+        throw HttpTypeError(QStringLiteral("\"data\" is not an object"));
+    return data.toObject();
 }
 
+[[nodiscard]] inline QFuture<QJsonObject> data(QFuture<QJsonObject> envelope)
+{
+    return envelope.then(QtFuture::Launch::Sync, [](const QJsonObject &e) { return recordOf(e); });
+}
+
+// Any other "code" yields an empty object; "code" 1 must come with a record.
 [[nodiscard]] inline QFuture<QJsonObject> dataIfCodeOne(QFuture<QJsonObject> envelope)
 {
     return envelope.then(QtFuture::Launch::Sync,
-                         [](const QJsonObject &e) { return isCodeOne(e) ? dataOf(e) : QJsonObject(); });
+                         [](const QJsonObject &e) { return isCodeOne(e) ? recordOf(e) : QJsonObject(); });
 }
 
 } // namespace tamrix::yield

@@ -22,6 +22,7 @@
 #include "support/LogCapture.h"
 
 #include <QAbstractItemModelTester>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -304,15 +305,37 @@ private Q_SLOTS:
         QCOMPARE(f.model.loadState(), QStringLiteral("idle"));
     }
 
+    // An empty answer: nobody listens. Otherwise the feed's endpoint answers this text.
+    void failedRefreshKeepsRows_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("service gone") << QByteArray();
+        QTest::newRow("data null") << QByteArray(R"({"code":0,"data":null})");
+        QTest::newRow("data a list") << QByteArray(R"({"code":1,"data":[]})");
+        QTest::newRow("data a text") << QByteArray(R"({"code":1,"data":"none"})");
+    }
     void failedRefreshKeepsRows()
     {
+        QFETCH(QByteArray, answer);
         Feed f(1);
         QVERIFY(refreshed(f.model));
         QVERIFY(loaded(f.model)); // adopts the grid
         QVERIFY(f.model.hasGrid());
         const RowIds before = shownRows(f.model);
+        QVERIFY(!before.isEmpty());
 
-        breakService();
+        if (answer.isEmpty()) {
+            breakService();
+        } else {
+            const QJsonObject fixed = m_service.call(QStringLiteral("/dev/answer"),
+                                                     {{QStringLiteral("path"), QStringLiteral("/api/Index/homeV4")},
+                                                      {QStringLiteral("body"), QString::fromUtf8(answer)}});
+            QCOMPARE(fixed.value(QLatin1String("code")).toInt(), 1);
+        }
+        const auto restore = qScopeGuard([this] {
+            m_service.call(QStringLiteral("/dev/answer"),
+                           {{QStringLiteral("path"), QStringLiteral("/api/Index/homeV4")}, {QStringLiteral("body"), QJsonValue()}});
+        });
         f.model.refresh();
         QVERIFY(f.model.refreshing());
         QTRY_VERIFY_WITH_TIMEOUT(!f.model.refreshing(), 20000);
@@ -550,7 +573,8 @@ private Q_SLOTS:
         QCOMPARE(full.value("tags").toStringList(), (QStringList{"a", "b", "c"}));
         // A placeholder wide picture falls back to the entry's own.
         QCOMPARE(full.value("background").toString(), QStringLiteral("cdn/poster/3.jpg"));
-        QVERIFY(!full.value("collect").isValid());
+        // An entry without "is_collect" is not in the favourites: its card still has the button.
+        QCOMPARE(full.value("collect"), QVariant(false));
         const QVariantMap bare = model.get(1);
         QCOMPARE(bare.value("image").toString(), QString());
         QCOMPARE(bare.value("tags").toStringList(), QStringList());

@@ -56,8 +56,8 @@ QVariant FeedEntriesModel::data(const QModelIndex &index, int role) const
     case TagsRole:
         return FeedRules::tagChips(e->tags5_text_list);
     case CollectRole:
-        // Undefined in QML when the entry says nothing: the card then has no collect button.
-        return e->is_collect ? QVariant(*e->is_collect) : QVariant();
+        // An entry that says nothing is not in the favourites; its card keeps the button.
+        return QVariant(e->is_collect.value_or(false));
     case BackgroundRole:
         return FeedRules::bannerBackground(*e);
     case TextPngRole:
