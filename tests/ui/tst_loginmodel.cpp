@@ -13,6 +13,8 @@
 #include "model/UserModel.h"
 #include "router/AppRoter.h"
 #include "services/AppConfigModel.h"
+#include "services/UserServer.h"
+#include "support/BusFlush.h"
 #include "support/LogCapture.h"
 #include "widgets/dialog/LoginContinerModel.h"
 #include "window/Toast.h"
@@ -601,7 +603,8 @@ private Q_SLOTS:
             QVERIFY(!Utile::getToken().isEmpty());
             QCOMPARE(witness.users.at(0)->token, std::optional<QString>(Utile::getToken()));
         } else {
-            QTest::qWait(50);
+            // A user change would be on the bus by now: let it through first.
+            QVERIFY(test::flushEventBus());
             QVERIFY(witness.users.isEmpty());
             QVERIFY(Utile::getToken().isEmpty());
         }
@@ -676,7 +679,9 @@ private Q_SLOTS:
         // A late captcha answer reaches nobody.
         EventBus::instance().fire(captchaEvent(token, pointJson));
 
-        QTest::qWait(500);
+        // The password answer is in once a request sent after it is answered; then the bus is let through.
+        QCOMPARE(test::codeOf(test::answerOf(UserServer::getCaptchaV2())), 1);
+        QVERIFY(test::flushEventBus());
         QCOMPARE(sent(pathSendSms), 1);
         QVERIFY(witness.users.isEmpty());
         QVERIFY(!AppState::isSignedIn());

@@ -45,8 +45,6 @@ namespace {
 
 // Starting an engine, playing a few seconds of a clip: generous for a busy machine.
 constexpr int kWaitMs = 20000;
-// Long enough for a report chain of one second to have sent its next report.
-constexpr int kQuietMs = 2500;
 // A chain sends its next report an interval (1 s, the timer may be 5 % early) after the answer.
 constexpr qint64 kMinChainGapMs = 900;
 constexpr qint64 kLongEpisode = 2700;
@@ -149,6 +147,13 @@ public:
 
     [[nodiscard]] ExtPlayerController *engine() const { return view->controller()->engine(); }
 
+    // Every report sent so far has had its answer dealt with: a chain can only go on from a
+    // timer started there, so what is pending now is all that can still happen.
+    [[nodiscard]] bool allAnswered() const
+    {
+        return QTest::qWaitFor([this] { return answered.count() >= reports.count(); }, kWaitMs);
+    }
+
     // The first position at or above `atLeastMs` that engine number `engine` (from 1) reported; -1 if none.
     [[nodiscard]] qint64 firstPositionFrom(int engine, qint64 atLeastMs) const
     {
@@ -167,6 +172,7 @@ public:
     Model model;
     QSignalSpy created { &model, &Model::playerCreated };
     QSignalSpy reports { &model, &Model::reportSent };
+    QSignalSpy answered { &model, &Model::reportAnswered };
     QList<std::pair<int, qint64>> positions; // (engine number, milliseconds)
     QList<int> initialized; // per engine: the reports sent when it was ready
     QList<qint64> sentAtMs; // per report
@@ -365,6 +371,7 @@ private Q_SLOTS:
         QVERIFY(page.model.urlInfo().isEmpty()); // the episode's empty list replaced the detail's
 
         // A detail without "type" is reported as the text "1".
+        QSignalSpy answered(&page.model, &Model::reportAnswered);
         page.model.playingSync();
         QCOMPARE(page.reports.count(), 1);
         const QVariant movieType = page.report(0).value(QStringLiteral("movieType"));
@@ -373,8 +380,44 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(scriptedRequestsTo(pathReport).size(), 1, kWaitMs);
         const QByteArray form = scriptedRequestsTo(pathReport).first().body;
         QVERIFY2(form.contains("movieType=1&") && form.contains("resolution=1080P&"), form.constData());
-        QTest::qWait(300);
+        QTRY_COMPARE_WITH_TIMEOUT(answered.count(), 1, kWaitMs);
         QVERIFY(!page.model.syncTimerPending()); // the scripted answer has no interval
+    }
+
+    // Whatever the answer, a chain goes on only after "code" 200 with an "interval" above 0.
+    void chainStopsUnlessTheAnswerGivesAnInterval_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("scheduled");
+        QTest::newRow("code 200, interval 1: goes on") << QByteArray(R"({"code":200,"interval":1})") << 200 << true;
+        QTest::newRow("interval 0") << QByteArray(R"({"code":200,"interval":0})") << 200 << false;
+        QTest::newRow("code other than 200") << QByteArray(R"({"code":500,"interval":1})") << 200 << false;
+        QTest::newRow("HTTP error") << QByteArray(R"({"code":200,"interval":1})") << 500 << false;
+    }
+    void chainStopsUnlessTheAnswerGivesAnInterval()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(bool, scheduled);
+        useScripted();
+        m_scripted.script(pathDetail, ScriptedAnswer::json(R"({"code":1,"data":{"id":33,"type":2,
+            "set_list":[{"index":1}],"url_info":[{"name":"a","quality":"480P"}]}})"));
+        m_scripted.script(pathUrlInfo, ScriptedAnswer::json(R"({"code":1,"data":{"url_info":[]}})"));
+        m_scripted.script(pathPlayUrl, ScriptedAnswer::json(R"({"code":0,"msg":"no source"})"));
+        m_scripted.script(pathReport, ScriptedAnswer::json(body, status));
+
+        Page page(route(33, 1));
+        QVERIFY(page.start());
+        QTRY_COMPARE_WITH_TIMEOUT(page.created.count(), 1, kWaitMs);
+        // Mid-episode and playing: a report that would chain.
+        page.feed(2700, 100, true);
+        QSignalSpy answered(&page.model, &Model::reportAnswered);
+        page.model.playingSync();
+        QCOMPARE(actionOf(page.reports.last().at(0).toMap()), 2);
+        QVERIFY(answered.wait(kWaitMs));
+        QCOMPARE(page.model.syncTimerPending(), scheduled);
+        QCOMPARE(scriptedRequestsTo(pathReport).size(), 1);
     }
 
     void failedSourcesLeaveThePageLoading()
@@ -484,7 +527,8 @@ private Q_SLOTS:
             // Episode 4 of title 1 is clip 2, from its start.
             QVERIFY2(page.createdUrl(1).contains(QStringLiteral("/clip2/")), qPrintable(page.createdUrl(1)));
             QVERIFY(page.waitInitialized(2));
-            QTest::qWait(500);
+            // The new episode plays on: the old engine's end events are all behind us.
+            QTRY_VERIFY_WITH_TIMEOUT(page.model.positionSeconds() >= 1, kWaitMs);
             QCOMPARE(page.created.count(), 2); // one switch, however many end events came
             QCOMPARE(sent(pathUrlInfo), 2);
         } else {
@@ -639,7 +683,7 @@ private Q_SLOTS:
 
         if (action == 5) {
             // Final: no timer, and the service hears nothing after it.
-            QTest::qWait(kQuietMs);
+            QVERIFY(page.allAnswered());
             QVERIFY(!page.model.syncTimerPending());
             const QList<QJsonObject> logged = reportsAfter(before);
             QCOMPARE(logged.size(), 1);
@@ -665,7 +709,7 @@ private Q_SLOTS:
         QCOMPARE(page.reports.count(), 1);
         QCOMPARE(actionOf(page.report(0)), 5);
         QTRY_VERIFY_WITH_TIMEOUT(page.model.positionSeconds() >= 1, kWaitMs);
-        QTest::qWait(kQuietMs);
+        QVERIFY(page.allAnswered());
         QVERIFY(!page.model.syncTimerPending());
         QCOMPARE(page.reports.count(), 1);
         QCOMPARE(reportsSinceStart().size(), 1);
@@ -716,7 +760,7 @@ private Q_SLOTS:
         QVERIFY(page.start());
         QVERIFY(page.waitInitialized(1));
         page.model.playingSync();
-        QTest::qWait(kQuietMs);
+        QVERIFY(page.allAnswered());
         QCOMPARE(page.reports.count(), 0);
         QVERIFY(!page.model.syncTimerPending());
         QVERIFY(reportsSinceStart().isEmpty());
@@ -768,7 +812,7 @@ private Q_SLOTS:
         QCOMPARE(page.model.progress(), duration > 0 ? 50 : 0);
 
         QTRY_COMPARE_WITH_TIMEOUT(saved(title), history, kWaitMs);
-        QTest::qWait(kQuietMs);
+        QVERIFY(page.allAnswered());
         QCOMPARE(page.reports.count(), count + 1);
         // The chain's report, if any, then the final one and nothing after it.
         const QList<QJsonObject> logged = reportsAfter(before);
@@ -798,7 +842,7 @@ private Q_SLOTS:
         QVERIFY(!page.model.displayKeptAwake());
         QVERIFY(!page.model.syncTimerPending());
         page.model.playingSync();
-        QTest::qWait(kQuietMs);
+        QVERIFY(page.allAnswered());
         QCOMPARE(page.reports.count(), count);
         QCOMPARE(qsizetype(reportsSinceStart().size()), count); // what was sent before, nothing more
         QVERIFY(!page.model.syncTimerPending());

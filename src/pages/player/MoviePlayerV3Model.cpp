@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 
 #include <exception>
 
@@ -540,14 +541,16 @@ void MoviePlayerV3Model::playingSync(bool reload, bool stop)
     async::then(
         JavaApi::playing(report), this,
         [this, serial, stop](const QJsonObject &answer) {
+            const auto answered = qScopeGuard([this] { Q_EMIT reportAnswered(); });
             if (stop || m_disposed || serial != m_reportSerial)
                 return;
             const int interval = answer.value(QLatin1String("interval")).toInt();
             if (answer.value(QLatin1String("code")).toInt() == 200 && interval > 0)
                 m_syncTimer.start(std::chrono::seconds(interval));
         },
-        [](const std::exception_ptr &error) {
+        [this](const std::exception_ptr &error) {
             qCInfo(lcPlayerPage) << "progress report failed:" << describe(error);
+            Q_EMIT reportAnswered();
         });
 }
 
