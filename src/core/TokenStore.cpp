@@ -2,14 +2,17 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcStore, "tamrix.store", QtInfoMsg)
 
@@ -20,11 +23,23 @@ namespace {
 const QString kService = QStringLiteral("TamrixTV");
 const QString kKey = QStringLiteral("token");
 
+struct Waiter
+{
+    QPointer<QObject> context;
+    std::function<void()> callback;
+};
+
 struct State
 {
     TokenStore::Backend backend = TokenStore::Backend::Keychain;
     std::optional<QString> token;
     bool warned = false;
+    bool loading = false;
+    // Each load counts up: an answer of an earlier load, or one after its time-out, is dropped.
+    quint64 attempt = 0;
+    std::vector<Waiter> waiters;
+    TokenStore::Reader reader;
+    int timeoutMs = 0;
 };
 
 bool fileChosen()
@@ -84,6 +99,45 @@ void fallBackToFile(const QString &why)
     }
 }
 
+void finishLoading()
+{
+    State &s = state();
+    s.loading = false;
+    std::vector<Waiter> waiters;
+    waiters.swap(s.waiters);
+    for (Waiter &w : waiters) {
+        if (w.context)
+            w.callback();
+    }
+}
+
+bool stillWaitingFor(quint64 attempt)
+{
+    const State &s = state();
+    return s.loading && s.attempt == attempt;
+}
+
+// The real read: the job lives on the heap and deletes itself once it has finished, however
+// late that is, so a slow keyring never answers into freed memory.
+void readKeychain(std::function<void(const TokenStore::ReadAnswer &)> done)
+{
+    auto *job = new QKeychain::ReadPasswordJob(kService);
+    job->setAutoDelete(true);
+    job->setInsecureFallback(false);
+    job->setKey(kKey);
+    QObject::connect(job, &QKeychain::Job::finished, [done = std::move(done)](QKeychain::Job *finished) {
+        auto *read = static_cast<QKeychain::ReadPasswordJob *>(finished);
+        using Kind = TokenStore::ReadAnswer::Kind;
+        if (read->error() == QKeychain::NoError)
+            done({Kind::Found, read->textData()});
+        else if (read->error() == QKeychain::EntryNotFound)
+            done({Kind::NotFound, {}});
+        else
+            done({Kind::Failed, read->errorString()});
+    });
+    job->start();
+}
+
 } // namespace
 
 QString TokenStore::fallbackFilePath()
@@ -99,39 +153,68 @@ TokenStore::Backend TokenStore::backend()
 void TokenStore::load()
 {
     State &s = state();
+    const quint64 attempt = ++s.attempt;
+    s.loading = true;
     if (fileChosen()) {
         s.backend = Backend::File;
         s.token = readFile();
+        finishLoading();
         return;
     }
 
-    QKeychain::ReadPasswordJob job(kService);
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(kKey);
-    QEventLoop loop;
-    bool finished = false;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
-        finished = true;
-        loop.quit();
-    });
-    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
-
-    if (!finished) {
+    // Signed out until the store answers.
+    s.token = std::nullopt;
+    const int timeoutMs = s.timeoutMs > 0 ? s.timeoutMs : readTimeoutMs;
+    QTimer::singleShot(timeoutMs, QCoreApplication::instance(), [attempt] {
+        if (!stillWaitingFor(attempt))
+            return;
         fallBackToFile(QStringLiteral("it did not answer in time"));
-        s.token = readFile();
-    } else if (job.error() == QKeychain::NoError) {
-        s.backend = Backend::Keychain;
-        s.token = job.textData();
-    } else if (job.error() == QKeychain::EntryNotFound) {
-        s.backend = Backend::Keychain;
-        s.token = std::nullopt;
-    } else {
-        fallBackToFile(job.errorString());
-        s.token = readFile();
+        state().token = readFile();
+        finishLoading();
+    });
+    const Reader &reader = s.reader ? s.reader : Reader(&readKeychain);
+    reader([attempt](const ReadAnswer &answer) {
+        if (!stillWaitingFor(attempt))
+            return;
+        State &st = state();
+        switch (answer.kind) {
+        case ReadAnswer::Kind::Found:
+            st.backend = Backend::Keychain;
+            st.token = answer.text;
+            break;
+        case ReadAnswer::Kind::NotFound:
+            st.backend = Backend::Keychain;
+            st.token = std::nullopt;
+            break;
+        case ReadAnswer::Kind::Failed:
+            fallBackToFile(answer.text);
+            st.token = readFile();
+            break;
+        }
+        finishLoading();
+    });
+}
+
+void TokenStore::whenLoaded(QObject *context, std::function<void()> callback)
+{
+    State &s = state();
+    if (!s.loading) {
+        callback();
+        return;
     }
+    s.waiters.push_back({context, std::move(callback)});
+}
+
+bool TokenStore::loading()
+{
+    return state().loading;
+}
+
+void TokenStore::setReaderForTests(Reader reader, int timeoutMs)
+{
+    State &s = state();
+    s.reader = std::move(reader);
+    s.timeoutMs = timeoutMs;
 }
 
 std::optional<QString> TokenStore::token()
@@ -143,6 +226,9 @@ void TokenStore::setToken(const std::optional<QString> &token)
 {
     State &s = state();
     s.token = token;
+    // Newer than anything the keychain still has to say.
+    if (s.loading)
+        finishLoading();
     if (s.backend == Backend::File) {
         writeFile(token);
         return;

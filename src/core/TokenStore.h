@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace tamrix {
@@ -14,13 +16,33 @@ class TokenStore
 public:
     enum class Backend { Keychain, File };
 
-    // Loads the stored token; blocks briefly at start. `TAMRIX_TOKEN_STORE=file` skips the keychain.
+    // Starts loading the stored token and returns at once. `TAMRIX_TOKEN_STORE=file` skips
+    // the keychain (the file is read before this returns). A keychain that has not answered
+    // after `readTimeoutMs` leaves the token to the file; its later answer is ignored.
     static void load();
+    // Runs `callback` once the token is loaded (at once when it is); dropped when `context` goes.
+    static void whenLoaded(QObject *context, std::function<void()> callback);
+    [[nodiscard]] static bool loading();
     [[nodiscard]] static std::optional<QString> token();
+    // A token set while the keychain is still being read wins over its answer.
     static void setToken(const std::optional<QString> &token);
 
     [[nodiscard]] static Backend backend();
     [[nodiscard]] static QString fallbackFilePath();
+
+    static constexpr int readTimeoutMs = 5000;
+
+    // What a keychain read came back with.
+    struct ReadAnswer
+    {
+        enum class Kind { Found, NotFound, Failed };
+        Kind kind = Kind::Failed;
+        QString text; // the token when found, why when failed
+    };
+    // Starts a read and calls `done` once, whenever it finishes. Tests put a slow one in;
+    // an empty reader (and a time-out of 0) restores the real keychain and time-out.
+    using Reader = std::function<void(std::function<void(const ReadAnswer &)> done)>;
+    static void setReaderForTests(Reader reader, int timeoutMs = 0);
 };
 
 } // namespace tamrix

@@ -2,12 +2,14 @@
 
 #include "core/AppState.h"
 #include "core/EventBus.h"
+#include "core/TokenStore.h"
 #include "core/UserModelChangeEvent.h"
 #include "model/AppConfigData.h"
 #include "model/JsonRead.h"
 #include "net/Http.h"
 #include "services/UserServer.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcConfig, "tamrix.config", QtInfoMsg)
@@ -41,7 +43,8 @@ void AppConfigModel::reload(std::function<void(const QJsonObject &)> callback)
         .onFailed([](const std::exception &e) {
             qCWarning(lcConfig) << "remote configuration not loaded:" << e.what();
         });
-    (void)UserServer::refreshInfo();
+    // Asking without the stored token would only say "signed out": wait for a slow keychain.
+    TokenStore::whenLoaded(QCoreApplication::instance(), [] { (void)UserServer::refreshInfo(); });
 }
 
 void AppConfigModel::updateUserModel(const std::optional<UserModel> &user)
