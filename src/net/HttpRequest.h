@@ -56,6 +56,8 @@ public:
 
     // Connect and receive time-outs, 30 s each unless a test shortens them.
     void setTimeouts(int connectMs, int receiveMs);
+    [[nodiscard]] int connectTimeout() const { return m_connectTimeoutMs; }
+    [[nodiscard]] int receiveTimeout() const { return m_receiveTimeoutMs; }
 
     // The shared network manager; other plain clients of the app reuse it.
     [[nodiscard]] QNetworkAccessManager *manager() const { return m_manager; }

@@ -103,6 +103,8 @@ public:
 
     // Shorter steps for tests: the banner's hold and its slide.
     void setDurationsForTests(int holdMs, int slideMs);
+    [[nodiscard]] int holdDuration() const { return m_hold.interval(); }
+    [[nodiscard]] int slideDuration() const { return m_banner.duration(); }
 
 Q_SIGNALS:
     void puzzleChanged();

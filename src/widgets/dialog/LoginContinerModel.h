@@ -70,6 +70,8 @@ public:
     // Shorter timers for tests; the defaults are the real ones.
     void setPollIntervalForTests(int ms) { m_pollTimer.setInterval(ms); }
     void setCountdownTickForTests(int ms) { m_countdown.setInterval(ms); }
+    [[nodiscard]] int pollInterval() const { return m_pollTimer.interval(); }
+    [[nodiscard]] int countdownTick() const { return m_countdown.interval(); }
 
 Q_SIGNALS:
     void modeChanged();
