@@ -55,7 +55,8 @@ Item {
                 x: parent.width - side
                 width: side
                 height: side
-                src: CardRules.labelSrc(root.labels)
+                // Through AppSession: the label picture comes with the configuration.
+                src: AppSession.hasConfig ? CardRules.labelSrc(root.labels) : ""
                 fit: Image.PreserveAspectCrop
             }
         }

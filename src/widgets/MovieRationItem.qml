@@ -9,7 +9,8 @@ Item {
     property real badgeHeight: 16
     property bool textMode: false
 
-    readonly property string imageSource: textMode ? "" : RatingBadge.imageSource(ratingKey)
+    // Read through AppSession so a card built before the configuration shows it once it lands.
+    readonly property string imageSource: textMode || !AppSession.hasConfig ? "" : RatingBadge.imageSource(ratingKey)
     readonly property string titleText: textMode && AppSession.hasConfig
                                         ? AppSession.ratingTitle(ratingKey) : ""
 

@@ -3,11 +3,14 @@
 #include "UiTestSupport.h"
 
 #include "config/AppFonts.h"
+#include "config/AppSession.h"
 #include "core/AppState.h"
+#include "core/UtileLinks.h"
 #include "core/UtileStore.h"
 #include "devservice/AccountKit.h"
 #include "model/UserModel.h"
 #include "router/AppRoter.h"
+#include "services/AppConfigModel.h"
 #include "services/UserMovieServer.h"
 #include "support/LogCapture.h"
 
@@ -216,6 +219,31 @@ private Q_SLOTS:
         // The card keeps its inset either way.
         QQuickItem *image = itemNamed(cardItem, "cardImage");
         QCOMPARE(image->mapToItem(cardItem, QPointF(0, 0)), QPointF(18, 15));
+    }
+
+    // Cards made before the configuration answer get their rating badge and label picture
+    // when it lands, as start-up hands it over.
+    void badgesAndLabelsComeWithTheConfiguration()
+    {
+        auto w = window(card("ratingKey: \"1\"") + "\nMovieItem3x2 { y: 380; width: 163; movieId: 5; labels: \"hot\" }");
+        QVERIFY(w);
+        QQuickItem *root = w->contentItem();
+        QQuickItem *badge = itemNamed(root, "ratingImage");
+        QQuickItem *label = itemNamed(root, "posterLabel");
+        QVERIFY(badge && label);
+        QCOMPARE(badge->property("source").toUrl(), QUrl());
+        QCOMPARE(label->property("src").toString(), QString());
+
+        bool landed = false;
+        AppConfigModel::instance().reload([&landed](const QJsonObject &) {
+            AppSession::instance()->refresh();
+            landed = true;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(landed, 20000);
+        QCOMPARE(badge->property("source").toUrl().toString(), Utile::getMovieRatingUrl(QStringLiteral("1")));
+        QVERIFY(badge->isVisible());
+        QCOMPARE(label->property("src").toString(), Utile::getMovieLableUrl(QStringLiteral("hot")));
+        QVERIFY(!label->property("src").toString().isEmpty());
     }
 
     void footerTexts_data()
