@@ -14,6 +14,7 @@
 #include "player/ExtVideo.h"
 #include "router/AppRoter.h"
 #include "services/UserServer.h"
+#include "support/BusFlush.h"
 #include "window/ImageNetworkFactory.h"
 
 #include <QGuiApplication>
@@ -21,6 +22,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -101,9 +103,12 @@ private Q_SLOTS:
     void picturePanelAndIndicator()
     {
         int firstFrames = 0;
-        EventBus::instance().on<PlayerFirstFrameEvent>(this, [&firstFrames](const PlayerFirstFrameEvent &) {
-            ++firstFrames;
-        });
+        // Cancelled on every way out: a later page's event must not reach this frame's counter.
+        EventBus::Subscription counting
+            = EventBus::instance().on<PlayerFirstFrameEvent>(this, [&firstFrames](const PlayerFirstFrameEvent &) {
+                  ++firstFrames;
+              });
+        const auto cancel = qScopeGuard([&counting] { counting.cancel(); });
         auto window = open(QStringLiteral("/player?id=1&curKisimIndex=1"));
         QVERIFY(window);
         QQuickItem *root = window->contentItem();
@@ -126,6 +131,13 @@ private Q_SLOTS:
         QVERIFY(view->isVisible());
         QVERIFY(!loading->isVisible());
         QTRY_COMPARE_WITH_TIMEOUT(firstFrames, 1, kWaitMs);
+        // Later pictures must not fire it again: let the video run on, then let the bus deliver
+        // everything fired so far.
+        QObject *model = itemNamed(root, QStringLiteral("page"))->property("model").value<QObject *>();
+        QVERIFY(model);
+        QTRY_VERIFY_WITH_TIMEOUT(model->property("positionSeconds").toLongLong() >= 2, kWaitMs);
+        QVERIFY(test::flushEventBus());
+        QCOMPARE(firstFrames, 1);
     }
 
     void backArrowLeavesOnceEvenOnADoubleClick()
@@ -137,6 +149,7 @@ private Q_SLOTS:
         QObject *model = page->property("model").value<QObject *>();
         QVERIFY(model);
         QSignalSpy reports(model, SIGNAL(reportSent(QVariantMap)));
+        QSignalSpy answered(model, SIGNAL(reportAnswered()));
         QTRY_VERIFY_WITH_TIMEOUT(itemNamed(root, QStringLiteral("playerView"))->property("hasFrame").toBool(), kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(reports.count(), 1, kWaitMs); // the start of the episode
         QCOMPARE(AppRoter::router()->depth(), 3);
@@ -144,7 +157,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(window.get()));
         QTest::mouseDClick(window.get(), Qt::LeftButton, {}, centreOf(itemNamed(root, QStringLiteral("playerBack"))));
         QTRY_COMPARE(AppRoter::router()->depth(), 2);
-        QTest::qWait(300);
+        // Both clicks are behind us once every report sent has its answer.
+        QTRY_VERIFY_WITH_TIMEOUT(answered.count() >= reports.count(), kWaitMs);
         QCOMPARE(AppRoter::router()->depth(), 2);
         QCOMPARE(reports.count(), 2);
         QCOMPARE(reports.last().at(0).toMap().value(QStringLiteral("action")).toInt(), 4);
