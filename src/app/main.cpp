@@ -5,6 +5,7 @@
 #include "config/AppSession.h"
 #include "core/AppInfo.h"
 #include "core/AppState.h"
+#include "net/HttpTraceOutput.h"
 #include "router/AppRoter.h"
 #include "services/AppConfigModel.h"
 #include "services/AppStartup.h"
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
 {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    tamrix::installHttpTraceOutput();
 
     QCommandLineParser parser;
     parser.addHelpOption();
