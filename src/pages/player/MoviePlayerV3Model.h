@@ -154,6 +154,8 @@ Q_SIGNALS:
     void kisimPressed(int index);
     // A report went out with these fields (before signing); none when nobody is stored.
     void reportSent(const QVariantMap &report);
+    // The subtitle track list is due: the detail arrived, or the episode changed.
+    void subtitleListWanted();
 
 private:
     // The sign-in dialog first when nobody is signed in; `then` runs only when signed in.
