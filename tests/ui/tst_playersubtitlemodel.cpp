@@ -11,6 +11,7 @@
 #include "support/FutureWait.h"
 
 #include <QJsonArray>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -42,7 +43,7 @@ qint64 trackId(qint64 title, int episode, int n)
 }
 
 // Waits until `count` tracks of the current load have been read or failed.
-bool settle(PlayerSubtitleModel &m, QSignalSpy &loaded, QSignalSpy &failed, int count)
+bool settle(PlayerSubtitleModel &, QSignalSpy &loaded, QSignalSpy &failed, int count)
 {
     return QTest::qWaitFor([&] { return loaded.size() + failed.size() >= count; }, kWaitMs);
 }
@@ -74,7 +75,7 @@ private Q_SLOTS:
         QCOMPARE(ids(m.unselectedRows()), (QList<qint64>{trackId(1, 1, 3)}));
         QVERIFY(settle(m, loaded, failed, 2));
         QCOMPARE(failed.size(), 0);
-        m.showTime(4000); // the second cue of every track
+        m.showTime(7000); // the third cue of every track
         QCOMPARE(m.texts().size(), 2);
         QVERIFY2(m.texts().at(0).contains(QStringLiteral("بۈگۈن")), qPrintable(m.texts().at(0)));
         QVERIFY2(m.texts().at(1).contains(QStringLiteral("今天")), qPrintable(m.texts().at(1)));
@@ -101,8 +102,8 @@ private Q_SLOTS:
         QCOMPARE(ids(m.unselectedRows()), (QList<qint64>{trackId(1, 1, 2)}));
         QCOMPARE(m.otherLangValue(), QStringLiteral("English (ماشىنا تەرجىمە)"));
         QVERIFY(settle(m, loaded, failed, 2));
-        m.showTime(4000);
-        QVERIFY(m.texts().at(1).contains(QStringLiteral("weather")));
+        m.showTime(7000);
+        QVERIFY2(m.texts().at(1).contains(QStringLiteral("weather")), qPrintable(m.texts().at(1)));
 
         // Minus on both: nothing left to show, the rows say so.
         m.setSlot(0);

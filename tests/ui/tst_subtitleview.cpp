@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QJsonArray>
 #include <QPainter>
+#include <QSettings>
 #include <QTest>
 
 using namespace tamrix;
@@ -87,7 +88,7 @@ private Q_SLOTS:
                                 "SubtitleBox { objectName: 'box'; anchors.fill: parent; anchors.margins: 30;"
                                 " fontFamily: 'Alkatip Basma'; firstFontSize: 32; otherFontSize: 26;"
                                 " firstColor: '#ff0000'; otherColor: '#00ff00'; boxColor: Qt.rgba(0, 0, 0, 0.75);"
-                                " texts: ['" + kUyghur.toUtf8() + "', 'Trust me. 相信我。'] }";
+                                " texts: ['" + kUyghur.toUtf8() + "', 'Trust me 相信我'] }";
         auto window = showInWindow(m_engine, body, QSize(900, 300));
         QVERIFY(window);
         QTest::qWait(50);

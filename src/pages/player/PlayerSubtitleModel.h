@@ -2,6 +2,7 @@
 
 #include "model/SubtitleController.h"
 #include "model/SubtitleModel.h"
+#include "MoviePlayerV3Model.h"
 
 #include <QObject>
 #include <QPointer>
@@ -12,8 +13,6 @@
 #include <optional>
 
 namespace tamrix {
-
-class MoviePlayerV3Model;
 
 // The subtitle tracks of the episode on screen: the list, its two slots (default language
 // first, other languages second), which tracks are shown, their files and the text of each

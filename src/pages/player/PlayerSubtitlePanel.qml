@@ -12,7 +12,7 @@ FrostedPanel {
     readonly property int page: setting.settingPage
 
     width: 340
-    height: page === 0 ? 218 : page === 1 ? subtitles.langPageHeight : page === 2 ? 380 : 240
+    height: page === 0 ? 206 : page === 1 ? subtitles.langPageHeight : page === 2 ? 380 : 240
 
     HoverHandler { onPointChanged: root.controls.onHoverPanel() }
 

@@ -12,6 +12,8 @@ SingleScrollView {
     width: parent ? parent.width : 320
     height: 44
     horizontal: true
+    // Mirrored, the first choices sit at the right end: start the view there.
+    onContentWidthChanged: contentX = Math.max(0, contentWidth - width)
 
     Row {
         spacing: 8

@@ -84,7 +84,7 @@ Column {
         contentItem: Column {
             spacing: 12
             Text {
-                width: parent.width
+                width: confirm.availableWidth
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: "ئەسلىگە قايتۇرۇشنى جەزىملەشتۈرەمسىز؟"
