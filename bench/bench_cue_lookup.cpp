@@ -25,14 +25,21 @@ QList<Subtitle> track(int count)
     return cues;
 }
 
-// Nanoseconds per lookup at random moments of the track.
-double lookupNs(const SubtitleController &c, qint64 span)
+// Nanoseconds per lookup: as playback asks (a redraw every 16 ms from random starting points,
+// with a seek now and then), or at random moments.
+double lookupNs(const SubtitleController &c, qint64 span, bool playback)
 {
     constexpr int kLookups = 200000;
     QRandomGenerator rng(7);
     std::vector<qint64> times(kLookups);
-    for (qint64 &t : times)
-        t = rng.bounded(span);
+    qint64 at = 0;
+    for (int i = 0; i < kLookups; ++i) {
+        if (!playback || i % 500 == 0)
+            at = rng.bounded(span);
+        else
+            at += 16;
+        times[i] = at;
+    }
     qsizetype sink = 0;
     QElapsedTimer timer;
     timer.start();
@@ -51,15 +58,18 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     const SubtitleController small(track(100));
     const SubtitleController large(track(10000));
-    std::vector<double> smallNs;
-    std::vector<double> largeNs;
+    std::vector<double> smallNs, largeNs, smallRandom, largeRandom;
     for (int round = 0; round < 15; ++round) { // the two sides alternate
-        smallNs.push_back(lookupNs(small, 100 * 700));
-        largeNs.push_back(lookupNs(large, 10000 * 700));
+        smallNs.push_back(lookupNs(small, 100 * 700, true));
+        largeNs.push_back(lookupNs(large, 10000 * 700, true));
+        smallRandom.push_back(lookupNs(small, 100 * 700, false));
+        largeRandom.push_back(lookupNs(large, 10000 * 700, false));
     }
     const double s = median(smallNs);
     const double l = median(largeNs);
-    std::printf("lookup at 100 cues: %.1f ns, at 10,000 cues: %.1f ns (median of 15)\n", s, l);
+    std::printf("playback lookups at 100 cues: %.1f ns, at 10,000 cues: %.1f ns (median of 15)\n", s, l);
+    std::printf("random-moment lookups at 100 cues: %.1f ns, at 10,000 cues: %.1f ns (ratio %.2f)\n",
+                median(smallRandom), median(largeRandom), median(largeRandom) / median(smallRandom));
     std::printf("linear scan at 10,000 cues for comparison: ");
     {
         QElapsedTimer timer;

@@ -44,10 +44,20 @@ void SubtitleController::buildIndex()
 
 QString SubtitleController::textFromMilliseconds(qint64 ms) const
 {
-    const auto it = std::upper_bound(m_bounds.cbegin(), m_bounds.cend(), ms);
-    if (it == m_bounds.cbegin())
+    const auto holds = [this, ms](qsizetype k) {
+        return k >= 0 && k < m_bounds.size() && m_bounds.at(k) <= ms && (k + 1 == m_bounds.size() || ms < m_bounds.at(k + 1));
+    };
+    qsizetype k = -1;
+    if (holds(m_last))
+        k = m_last;
+    else if (holds(m_last + 1))
+        k = m_last + 1;
+    else
+        k = std::distance(m_bounds.cbegin(), std::upper_bound(m_bounds.cbegin(), m_bounds.cend(), ms)) - 1;
+    if (k < 0)
         return QString();
-    const int owner = m_owner.at(std::distance(m_bounds.cbegin(), it) - 1);
+    m_last = k;
+    const int owner = m_owner.at(k);
     return owner < 0 ? QString() : m_subtitles.at(owner).text;
 }
 

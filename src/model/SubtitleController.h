@@ -31,6 +31,8 @@ private:
     // the same cue (m_owner[k], -1 for none) is on screen.
     QList<qint64> m_bounds;
     QList<int> m_owner;
+    // Playback asks for nearly the same moment frame after frame: the piece found last time.
+    mutable qsizetype m_last = -1;
 };
 
 } // namespace tamrix
