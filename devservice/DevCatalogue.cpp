@@ -102,6 +102,7 @@ QString DevCatalogue::readSeed()
                 t.qualities.append(q.toString());
         }
         t.collection = o.value(QLatin1String("collection")).toInteger();
+        t.subtitleSet = o.value(QLatin1String("subtitle_set")).toString();
         if (t.id <= 0 || t.id >= ids::firstCollection || t.name.isEmpty() || !m_kinds.contains(t.type)
             || t.uploaded < 1 || t.uploaded > t.episodes || t.qualities.isEmpty())
             return QStringLiteral("catalogue.json: bad title %1").arg(t.id);

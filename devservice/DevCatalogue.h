@@ -43,6 +43,8 @@ struct DevTitle
     QStringList qualities; // offered, lowest first
     qint64 collection = 0;
     int collectionSort = 0;
+    // "" for the usual tracks; "stress" for a very long track and two broken ones.
+    QString subtitleSet;
 };
 
 struct DevCollection

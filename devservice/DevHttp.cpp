@@ -165,6 +165,11 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
     for (const auto &[k, v] : reply.headers)
         responder.writeHeader(k, v);
     responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(reply.body.size()));
+    if (reply.dropAfterBytes > 0 && reply.dropAfterBytes < reply.body.size()) {
+        responder.writeBody(reply.body.left(reply.dropAfterBytes));
+        socket->disconnectFromHost();
+        return true;
+    }
     if (reply.bytesPerSecond <= 0 || reply.body.isEmpty()) {
         responder.writeBody(reply.body);
         return true;

@@ -42,6 +42,8 @@ struct DevReply
     QList<QPair<QByteArray, QByteArray>> headers;
     // Above 0: the body goes out at about this many bytes a second (to watch a download).
     int bytesPerSecond = 0;
+    // Above 0: the full length is announced, this many bytes go out, then the connection drops.
+    int dropAfterBytes = 0;
 
     static DevReply json(const QJsonObject &object, int status = 200);
     static DevReply bytes(const QByteArray &body, const QByteArray &contentType, int status = 200);

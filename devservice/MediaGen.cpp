@@ -166,6 +166,10 @@ QString prepareClips(const QString &mediaDir)
 
 QList<SubtitleTrack> subtitleTracks(const DevTitle &title)
 {
+    if (title.subtitleSet == QLatin1String("stress"))
+        return {{QStringLiteral("ug"), QStringLiteral("ئۇيغۇرچە"), true, false, false, QStringLiteral("long")},
+                {QStringLiteral("zh"), QStringLiteral("中文"), false, false, true, QStringLiteral("notscrambled")},
+                {QStringLiteral("en"), QStringLiteral("English"), false, false, false, QStringLiteral("cut")}};
     // Short series carry two tracks, the rest three; one is always scrambled and one
     // machine-translated, as on the real service.
     if (title.type == 5)
@@ -206,6 +210,17 @@ QString subtitleText(const DevTitle &title, int episode, const QString &lang)
     };
     QString out;
     int number = 1;
+    if (title.subtitleSet == QLatin1String("stress") && lang == QLatin1String("ug")) {
+        // Twelve thousand cues, a new one every 700 ms, each on screen for two seconds, so
+        // that up to three overlap.
+        for (; number <= 12000; ++number) {
+            const int start = (number - 1) * 700;
+            out += QString::number(number) + QLatin1Char('\n') + stamp(start) + QStringLiteral(" --> ")
+                + stamp(start + 2000) + QLatin1Char('\n') + phrases.at(number % phrases.size())
+                + QStringLiteral(" (%1)\n\n").arg(number);
+        }
+        return out;
+    }
     // One cue every three seconds, each naming its own second so a screenshot shows the sync.
     for (int start = 0; start + 2500 <= seconds * 1000; start += 3000, ++number) {
         const QString text = number == 1 ? title.name + QStringLiteral(" — ") + QString::number(episode)

@@ -31,6 +31,9 @@ struct SubtitleTrack
     bool rtl = false;
     bool machineTranslated = false;
     bool scrambled = false;
+    // How the file is broken on purpose (the "stress" set): "" none, "long" over 10,000 cues,
+    // "notscrambled" listed as scrambled but served plain, "cut" the connection drops mid-body.
+    QString kind;
 };
 QList<SubtitleTrack> subtitleTracks(const DevTitle &title);
 // "cdn/subtitle/<title>/<episode>/<lang>.srt"

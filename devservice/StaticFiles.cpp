@@ -51,7 +51,12 @@ DevReply subtitleFile(DevService &service, const QString &path)
         if (track.lang != m.captured(3))
             continue;
         const QString text = media::subtitleText(*title, episode, track.lang);
-        if (!track.scrambled)
+        if (track.kind == QLatin1String("cut")) {
+            DevReply reply = DevReply::bytes(text.toUtf8(), QByteArrayLiteral("application/x-subrip; charset=utf-8"));
+            reply.dropAfterBytes = int(reply.body.size() / 2);
+            return reply;
+        }
+        if (!track.scrambled || track.kind == QLatin1String("notscrambled"))
             return DevReply::bytes(text.toUtf8(), QByteArrayLiteral("application/x-subrip; charset=utf-8"));
         // A scrambled track is the SubRip text as one JSON string, scrambled like a payload.
         const QString scrambled = service.scrambler().scrambleText(Scrambler::asciiJson(QJsonValue(text)));

@@ -24,6 +24,12 @@ QList<std::pair<QString, QString>> AppFonts::substitutions()
         {QStringLiteral("halvetica"), latin},
         {QStringLiteral("Halvetica"), latin},
         {QStringLiteral("sans"), latin},
+        // The subtitle panel's five faces.
+        {QStringLiteral("Alkatip Basma"), QStringLiteral("UKIJ Tuz Basma")},
+        {QStringLiteral("Alkatip Zomri"), kitab},
+        {QStringLiteral("Alkatip Gezit"), QStringLiteral("UKIJ Tuz Gezit")},
+        {QStringLiteral("Alkatip Talik"), QStringLiteral("UKIJ Esliye")},
+        {QStringLiteral("Alkatip Osmaniy"), QStringLiteral("UKIJ Sulus")},
     };
 }
 

@@ -1,10 +1,30 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QString>
 
 #include <optional>
 
 namespace tamrix {
+
+struct SizeItem
+{
+    QString label;
+    double value = 0;
+};
+
+struct ColorItem
+{
+    quint32 color = 0; // ARGB
+    QString label;
+};
+
+struct FontItem
+{
+    QString label;
+    QString family;
+};
 
 // The user's subtitle style: seven indexes into fixed option lists (sizes, opacities,
 // colours, fonts). Only the indexes are kept across runs; the lists are the player's.
@@ -18,6 +38,14 @@ public:
     int fontIndex = 0;
     int ugColorIndex = 19;
     int otherColorIndex = 19;
+
+    // The fixed option lists the indexes point into.
+    static const QList<SizeItem> &sizes();
+    static const QList<SizeItem> &opacities();
+    static const QList<ColorItem> &bgColors();
+    // bgColors reversed.
+    static const QList<ColorItem> &textColors();
+    static const QList<FontItem> &fonts();
 
     // The stored form: a compact JSON object of the seven indexes.
     [[nodiscard]] QByteArray toStoredText() const;

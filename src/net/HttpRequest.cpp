@@ -256,6 +256,13 @@ QFuture<QJsonValue> HttpRequest::send(const QByteArray &verb, const QString &pat
                  answer);
             return;
         }
+        if (reply->error() != QNetworkReply::NoError) {
+            // A good status line followed by a broken transfer: the body is cut short.
+            fail(HttpError(kindFor(reply->error()),
+                           QStringLiteral("%1: transfer broke off (%2)").arg(path, reply->errorString()), status),
+                 std::nullopt);
+            return;
+        }
         if (trace) {
             const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
             qCInfo(lcHttp).noquote() << QStringLiteral("[%1, %2, %3]").arg(path, reason).arg(status);

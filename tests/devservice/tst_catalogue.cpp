@@ -377,7 +377,7 @@ void TestCatalogue::endlessGridPagesThroughEveryTitle()
     for (const DiyDataItems &e : *walk.grid->data)
         seen.append(*e.id);
     QCOMPARE(QSet<qint64>(seen.cbegin(), seen.cend()).size(), seen.size());
-    QCOMPARE(seen.size(), 44);
+    QCOMPARE(seen.size(), 45);
     QVERIFY(seen.contains(1) && seen.contains(44));
 }
 

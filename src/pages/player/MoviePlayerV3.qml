@@ -15,6 +15,8 @@ Item {
     property string route
     readonly property alias model: pageModel
     readonly property alias controls: controlsModel
+    readonly property alias subtitles: subtitleModel
+    readonly property alias subtitleSetting: subtitleSetting
     readonly property bool toolBarShown: controlsModel.toolBarShown
 
     LayoutMirroring.enabled: true
@@ -31,6 +33,15 @@ Item {
         id: controlsModel
         page: pageModel
         window: root.Window.window
+    }
+
+    PlayerSubtitleModel {
+        id: subtitleModel
+        page: pageModel
+    }
+
+    SubtitleSettingModel {
+        id: subtitleSetting
     }
 
     PlayerMediaKeys {
@@ -125,7 +136,8 @@ Item {
         }
     }
 
-    // 2. Subtitles: filled by the subtitle layer, 30 from the sides and 40 from the bottom.
+    // 2. Subtitles, 30 from the sides and 40 from the bottom; lifted clear of the control bar
+    // while it shows. The switch hides them without unloading the tracks.
     Item {
         id: subtitleLayer
         objectName: "subtitleLayer"
@@ -135,7 +147,24 @@ Item {
         anchors.leftMargin: 30
         anchors.rightMargin: 30
         anchors.bottomMargin: 40
-        height: parent.height / 3
+        height: parent.height / 2
+        visible: subtitleModel.subtitleShown
+        transform: Translate {
+            y: root.toolBarShown ? -60 : 0
+            Behavior on y { NumberAnimation { duration: 300 } }
+        }
+
+        SubtitleBox {
+            objectName: "subtitleBox"
+            anchors.fill: parent
+            texts: subtitleModel.texts
+            fontFamily: subtitleSetting.fontFamily
+            firstFontSize: subtitleSetting.ugFontSize
+            otherFontSize: subtitleSetting.otherFontSize
+            firstColor: subtitleSetting.ugTextColor
+            otherColor: subtitleSetting.otherTextColor
+            boxColor: subtitleSetting.boxColor
+        }
     }
 
     // 3. Dragging across the picture.
@@ -196,8 +225,25 @@ Item {
     }
 
     PlayerPanelSlide {
+        objectName: "playerSubtitlePanel"
+        x: parent.width - width - 30
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 120
+        width: subtitlePanel.width
+        height: subtitlePanel.height
+        shown: controlsModel.subtitlePanelShown && subtitleModel.hasTracks
+        fromX: 40
+        PlayerSubtitlePanel {
+            id: subtitlePanel
+            controls: controlsModel
+            subtitles: subtitleModel
+            setting: subtitleSetting
+        }
+    }
+
+    PlayerPanelSlide {
         objectName: "playerVolumePanel"
-        x: parent.width - width - 117
+        x: parent.width - width - (subtitleModel.hasTracks ? 177 : 117)
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 100
         width: 30
@@ -228,7 +274,15 @@ Item {
         height: bar.implicitHeight
         shown: controlsModel.toolBarShown
         fromY: 90
-        PlayerControlBar { id: bar; anchors.fill: parent; controls: controlsModel; page: pageModel }
+        PlayerControlBar {
+            id: bar
+            anchors.fill: parent
+            controls: controlsModel
+            page: pageModel
+            hasSubtitles: subtitleModel.hasTracks
+            // The button always opens on the panel's first page.
+            onSubtitleClicked: { subtitleSetting.settingPage = 0; controlsModel.onSubtitleButton() }
+        }
     }
 
     // 5. The way back, with the title's name; slides in from the left with the tool bar.

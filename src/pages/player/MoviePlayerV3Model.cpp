@@ -249,6 +249,7 @@ void MoviePlayerV3Model::getMovieDetail()
             }
             Q_EMIT stateChanged();
             playerSuorceUpdate();
+            Q_EMIT subtitleListWanted();
         },
         [this](const std::exception_ptr &error) {
             m_detailRequested = false;
@@ -259,6 +260,8 @@ void MoviePlayerV3Model::getMovieDetail()
 void MoviePlayerV3Model::playerSuorceUpdate(const QString &actionKey)
 {
     m_loading = true;
+    if (actionKey == QLatin1String("kisim"))
+        Q_EMIT subtitleListWanted();
     // The engine playing now is on its way out: its position is no longer the page's.
     m_listening = 0;
     Q_EMIT stateChanged();

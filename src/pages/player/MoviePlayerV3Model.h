@@ -156,6 +156,8 @@ Q_SIGNALS:
     void reportSent(const QVariantMap &report);
     // The answer to a report (or its failure) has been dealt with.
     void reportAnswered();
+    // The subtitle track list is due: the detail arrived, or the episode changed.
+    void subtitleListWanted();
 
 private:
     // The sign-in dialog first when nobody is signed in; `then` runs only when signed in.

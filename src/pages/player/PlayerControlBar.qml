@@ -10,6 +10,8 @@ FrostedPanel {
     id: root
     required property PlayerControlsModel controls
     required property MoviePlayerV3Model page
+    property bool hasSubtitles: false
+    signal subtitleClicked()
 
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
@@ -101,6 +103,12 @@ FrostedPanel {
             objectName: "playerVolumeButton"
             icon: root.controls.volumeIcon
             onClicked: root.controls.onVolumeButton()
+        }
+        PlayerIconButton {
+            objectName: "playerSubtitleButton"
+            visible: root.hasSubtitles
+            icon: "message-text-outline"
+            onClicked: root.subtitleClicked()
         }
         Item {
             objectName: "playerQualityButton"

@@ -1,0 +1,277 @@
+#include "PlayerSubtitleModel.h"
+
+#include "MoviePlayerV3Model.h"
+#include "core/Async.h"
+#include "core/ServiceProfile.h"
+#include "core/UtileLinks.h"
+#include "model/JsonRead.h"
+#include "model/SubRip.h"
+#include "net/HttpRequest.h"
+#include "net/UtileJiemi.h"
+#include "services/Movie.h"
+
+#include <QJsonArray>
+#include <QLoggingCategory>
+
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcSubtitle, "tamrix.player.subtitle")
+
+namespace tamrix {
+
+namespace {
+
+QString describeError(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromStdString(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+// A file is taken as text unless it decodes to replacement or NUL characters.
+bool looksLikeText(const QString &text)
+{
+    return !text.contains(QChar::ReplacementCharacter) && !text.contains(QChar(0));
+}
+
+} // namespace
+
+PlayerSubtitleModel::PlayerSubtitleModel(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void PlayerSubtitleModel::setPage(MoviePlayerV3Model *page)
+{
+    if (m_page == page)
+        return;
+    if (m_page)
+        disconnect(m_page, nullptr, this, nullptr);
+    m_page = page;
+    if (m_page) {
+        connect(m_page, &MoviePlayerV3Model::subtitleListWanted, this, &PlayerSubtitleModel::getSubTitleUrlList);
+        connect(m_page, &MoviePlayerV3Model::positionChanged, this,
+                [this] { showTime(m_page->position().count() / 1000); });
+    }
+    Q_EMIT pageChanged();
+}
+
+void PlayerSubtitleModel::setSlot(int slot)
+{
+    if (slot == m_slot || slot < 0 || slot > 1)
+        return;
+    m_slot = slot;
+    Q_EMIT tracksChanged();
+}
+
+void PlayerSubtitleModel::setSubtitleShown(bool shown)
+{
+    if (shown == m_subtitleShown)
+        return;
+    m_subtitleShown = shown;
+    Q_EMIT subtitleShownChanged();
+}
+
+int PlayerSubtitleModel::loadedCount() const
+{
+    return int(std::count_if(m_loaded.cbegin(), m_loaded.cend(), [](const Loaded &l) { return l.controller; }));
+}
+
+QString PlayerSubtitleModel::trackUrl(const SubtitleModel &track)
+{
+    if (!track.url)
+        return QString();
+    return Utile::getHandleSrc(ServiceProfile::current().staticBaseUrl + u'/' + *track.url + QStringLiteral("?v=")
+                               + QString::number(track.version));
+}
+
+void PlayerSubtitleModel::getSubTitleUrlList()
+{
+    // Nothing of the previous episode stays on screen while the new list loads.
+    m_tracks.clear();
+    m_loaded.clear();
+    ++m_loadSerial;
+    const quint64 serial = ++m_listSerial;
+    refreshTexts();
+    Q_EMIT tracksChanged();
+    if (!m_page)
+        return;
+    async::then(
+        Movie::getSubTitleList(m_page->routeId(), m_page->curKisimIndex()), this,
+        [this, serial](const QJsonObject &data) {
+            if (serial == m_listSerial)
+                applyTrackList(data);
+        },
+        [this, serial](const std::exception_ptr &error) {
+            if (serial == m_listSerial)
+                qCWarning(lcSubtitle).noquote() << "track list failed:" << describeError(error);
+        });
+}
+
+void PlayerSubtitleModel::applyTrackList(const QJsonObject &data)
+{
+    m_tracks.clear();
+    const QJsonValue list = data.value(QLatin1String("list"));
+    if (!list.isArray()) {
+        loadSubtitleWidget();
+        return;
+    }
+    try {
+        for (const QJsonValue &entry : list.toArray()) {
+            if (!entry.isObject())
+                throw JsonReadError(QStringLiteral("a track is not an object"));
+            SubtitleModel track = SubtitleModel::fromJson(entry.toObject());
+            track.selected = m_tracks.size() < 2;
+            m_tracks.append(track);
+        }
+    } catch (const std::exception &e) {
+        // The tracks read so far are listed; none is loaded.
+        qCWarning(lcSubtitle).noquote() << "track list unreadable:" << e.what();
+        m_langPageHeight = std::min(48.0 * double(m_tracks.size() - 1) + 130, 340.0);
+        Q_EMIT tracksChanged();
+        return;
+    }
+    loadSubtitleWidget();
+}
+
+void PlayerSubtitleModel::loadSubtitleWidget()
+{
+    m_loaded.clear();
+    const quint64 serial = ++m_loadSerial;
+    if (m_tracks.isEmpty()) {
+        refreshTexts();
+        Q_EMIT tracksChanged();
+        return;
+    }
+    for (const SubtitleModel &track : std::as_const(m_tracks)) {
+        if (track.selected)
+            m_loaded.append(Loaded{track.id.value_or(0), std::nullopt});
+    }
+    m_langPageHeight = std::min(48.0 * double(m_tracks.size() - 1) + 130, 340.0);
+    refreshTexts();
+    Q_EMIT tracksChanged();
+    for (const SubtitleModel &track : std::as_const(m_tracks)) {
+        if (track.selected)
+            loadTrack(track, serial);
+    }
+}
+
+void PlayerSubtitleModel::loadTrack(const SubtitleModel &track, quint64 serial)
+{
+    const qint64 id = track.id.value_or(0);
+    const QString url = trackUrl(track);
+    if (url.isEmpty())
+        return; // nothing to download, nothing to show
+    const bool scrambled = track.isEnc.value_or(0) == 1;
+    async::then(
+        HttpRequest::instance().get(url), this,
+        [this, id, serial, scrambled, url](const QJsonValue &body) {
+            if (serial != m_loadSerial) {
+                Q_EMIT fileDropped(id); // a newer load has started
+                return;
+            }
+            auto place = std::find_if(m_loaded.begin(), m_loaded.end(), [id](const Loaded &l) { return l.id == id; });
+            if (place == m_loaded.end())
+                return;
+            QString text;
+            try {
+                if (!body.isString() || !looksLikeText(body.toString()))
+                    throw std::runtime_error("the file is not text");
+                text = scrambled ? Utile::str_jiemi(body.toString()) : body.toString();
+            } catch (const std::exception &e) {
+                qCWarning(lcSubtitle).noquote() << "subtitle" << url << "not shown:" << e.what();
+                Q_EMIT trackFailed(id);
+                return;
+            }
+            place->controller = SubtitleController(parseFromSubRipString(text));
+            refreshTexts();
+            Q_EMIT trackLoaded(id);
+        },
+        [this, id, serial, url](const std::exception_ptr &error) {
+            if (serial != m_loadSerial) {
+                Q_EMIT fileDropped(id);
+                return;
+            }
+            qCWarning(lcSubtitle).noquote() << "subtitle" << url << "not shown:" << describeError(error);
+            Q_EMIT trackFailed(id);
+        });
+}
+
+qsizetype PlayerSubtitleModel::indexOf(qint64 id) const
+{
+    for (qsizetype i = 0; i < m_tracks.size(); ++i) {
+        if (m_tracks.at(i).id.value_or(0) == id)
+            return i;
+    }
+    return -1;
+}
+
+void PlayerSubtitleModel::unSelectItem(qint64 id)
+{
+    const qsizetype from = indexOf(id);
+    if (from < 0)
+        return;
+    SubtitleModel track = m_tracks.takeAt(from);
+    track.selected = false;
+    m_tracks.insert(std::min<qsizetype>(m_slot, m_tracks.size()), track);
+    loadSubtitleWidget();
+}
+
+void PlayerSubtitleModel::selectItem(qint64 id)
+{
+    const qsizetype from = indexOf(id);
+    if (from < 0)
+        return;
+    if (m_slot < m_tracks.size())
+        m_tracks[m_slot].selected = false;
+    SubtitleModel track = m_tracks.takeAt(from);
+    track.selected = true;
+    m_tracks.insert(std::min<qsizetype>(m_slot, m_tracks.size()), track);
+    loadSubtitleWidget();
+}
+
+void PlayerSubtitleModel::showTime(qint64 ms)
+{
+    m_ms = ms;
+    refreshTexts();
+}
+
+void PlayerSubtitleModel::refreshTexts()
+{
+    QStringList texts;
+    texts.reserve(m_loaded.size());
+    for (const Loaded &l : std::as_const(m_loaded))
+        texts.append(l.controller ? l.controller->textFromMilliseconds(m_ms) : QString());
+    if (texts == m_texts)
+        return;
+    m_texts = texts;
+    Q_EMIT textsChanged();
+}
+
+QVariantList PlayerSubtitleModel::rows(bool selected) const
+{
+    QVariantList out;
+    for (const SubtitleModel &t : m_tracks) {
+        if (t.selected != selected)
+            continue;
+        out.append(QVariantMap{{QStringLiteral("id"), t.id.value_or(0)},
+                               {QStringLiteral("label"), t.langLabel.value_or(QString())},
+                               {QStringLiteral("selected"), t.selected}});
+    }
+    return out;
+}
+
+QString PlayerSubtitleModel::slotValue(int position) const
+{
+    if (position >= m_tracks.size() || !m_tracks.at(position).selected)
+        return QStringLiteral("قۇرۇق");
+    const SubtitleModel &t = m_tracks.at(position);
+    return t.langLabel.value_or(QString()) + u' '
+        + (t.isMt.value_or(0) == 1 ? QStringLiteral("(ماشىنا تەرجىمە)") : QString());
+}
+
+} // namespace tamrix

@@ -1,0 +1,172 @@
+// The subtitle box and panel on screen (under Xvfb): two tracks stacked first above second,
+// the Uyghur line shaped and joined as Qt lays out the same string, and the panel's restore
+// bubble with both answers. With TAMRIX_SHOT_DIR set it also saves the box and each panel page.
+#include "UiTestSupport.h"
+
+#include "config/AppFonts.h"
+#include "core/LocalStore.h"
+#include "core/UtileStore.h"
+#include "pages/player/PlayerSubtitleModel.h"
+#include "pages/player/SubtitleSettingModel.h"
+#include "support/ClientSetup.h"
+
+#include <QFont>
+#include <QJsonArray>
+#include <QPainter>
+#include <QSettings>
+#include <QTest>
+
+using namespace tamrix;
+using namespace tamrix::test;
+
+namespace {
+
+const QString kUyghur = QStringLiteral("بۈگۈن ھاۋا بەك ياخشى");
+
+bool isRed(QRgb p) { return qRed(p) > 180 && qGreen(p) < 90 && qBlue(p) < 90; }
+bool isGreen(QRgb p) { return qGreen(p) > 180 && qRed(p) < 90 && qBlue(p) < 90; }
+
+// The rows and columns holding pixels of one kind.
+QRect inkOf(const QImage &image, bool (*kind)(QRgb))
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (kind(image.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+// Qt's own layout of a string in red on black, as wide as the text's ink.
+int qtInkWidth(const QString &text, const QString &family, int pixelSize)
+{
+    QImage image(1000, 120, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    p.setFont(font);
+    p.setPen(Qt::red);
+    p.drawText(image.rect(), Qt::AlignCenter, text);
+    p.end();
+    return inkOf(image, isRed).width();
+}
+
+void saveShot(const QImage &image, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("TAMRIX_SHOT_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(image.save(dir + u'/' + name));
+}
+
+QPoint centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+} // namespace
+
+class TestSubtitleView : public QObject
+{
+    Q_OBJECT
+
+    QQmlEngine m_engine;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        useTestStore();
+        AppFonts::install();
+        addUiImportPath(m_engine);
+    }
+
+    void twoTracksStackAndUyghurStaysJoined()
+    {
+        const QByteArray body = "color: '#202830'\n"
+                                "SubtitleBox { objectName: 'box'; anchors.fill: parent; anchors.margins: 30;"
+                                " fontFamily: 'Alkatip Basma'; firstFontSize: 32; otherFontSize: 26;"
+                                " firstColor: '#ff0000'; otherColor: '#00ff00'; boxColor: Qt.rgba(0, 0, 0, 0.75);"
+                                " texts: ['" + kUyghur.toUtf8() + "', 'Trust me 相信我'] }";
+        auto window = showInWindow(m_engine, body, QSize(900, 300));
+        QVERIFY(window);
+        QTest::qWait(50);
+        const QImage shot = window->grabWindow();
+        saveShot(shot, QStringLiteral("subtitle-box.png"));
+
+        const QRect red = inkOf(shot, isRed);
+        const QRect green = inkOf(shot, isGreen);
+        QVERIFY(!red.isEmpty() && !green.isEmpty());
+        QVERIFY2(red.bottom() < green.top(), "the first track is not above the second");
+        // Both centred on the same axis.
+        QVERIFY(qAbs(red.center().x() - green.center().x()) <= 3);
+
+        // Joined letters are far narrower than the same letters kept apart; the box's line
+        // must be as wide as Qt's own layout of the string (give or take the outline).
+        const int joined = qtInkWidth(kUyghur, QStringLiteral("Alkatip Basma"), 32);
+        QString apart;
+        for (const QChar c : kUyghur)
+            apart += c + QChar(0x200C); // zero-width non-joiner
+        const int separate = qtInkWidth(apart, QStringLiteral("Alkatip Basma"), 32);
+        QVERIFY2(qAbs(separate - joined) > 12, "the check could not tell joined from separate letters");
+        QVERIFY2(qAbs(red.width() - joined) <= 4,
+                 qPrintable(QStringLiteral("box line %1 px wide, Qt's layout %2 px").arg(red.width()).arg(joined)));
+    }
+
+    void panelPagesAndRestoreBubble()
+    {
+        LocalStore::settings().remove(QStringLiteral("subtitle_setting_data"));
+        const QByteArray body = "color: '#202830'\n"
+                                "PlayerControlsModel { id: controls }\n"
+                                "PlayerSubtitleModel { id: subs; objectName: 'subs' }\n"
+                                "SubtitleSettingModel { id: setting; objectName: 'setting' }\n"
+                                "Item { anchors.fill: parent; LayoutMirroring.enabled: true; LayoutMirroring.childrenInherit: true\n"
+                                " PlayerSubtitlePanel { objectName: 'panel'; x: 20; y: 20;"
+                                " controls: controls; subtitles: subs; setting: setting } }";
+        auto window = showInWindow(m_engine, body, QSize(380, 440));
+        QVERIFY(window);
+        auto *subs = window->findChild<PlayerSubtitleModel *>(QStringLiteral("subs"));
+        auto *setting = window->findChild<SubtitleSettingModel *>(QStringLiteral("setting"));
+        QVERIFY(subs && setting);
+        QJsonArray list;
+        const QStringList labels{QStringLiteral("ئۇيغۇرچە"), QStringLiteral("中文"), QStringLiteral("English")};
+        for (int i = 0; i < labels.size(); ++i) // no "url": nothing is downloaded
+            list.append(QJsonObject{{QStringLiteral("id"), i + 1}, {QStringLiteral("is_mt"), i == 2 ? 1 : 0},
+                                    {QStringLiteral("lang_label"), labels.at(i)}});
+        subs->applyTrackList(QJsonObject{{QStringLiteral("list"), list}});
+        setting->setUgColorIndex(10);
+
+        for (int page = 0; page <= 6; ++page) {
+            setting->setSettingPage(page);
+            QTest::qWait(80);
+            saveShot(window->grabWindow(), QStringLiteral("subtitle-panel-%1.png").arg(page));
+        }
+
+        // Restore defaults: "ياق" keeps the choice, "ھەئە" brings the defaults back.
+        setting->setSettingPage(2);
+        QTest::qWait(50);
+        QQuickItem *root = window->contentItem();
+        QQuickItem *restore = findItem(root, QStringLiteral("styleRestore"));
+        QVERIFY(restore);
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(restore));
+        QQuickItem *no = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (no = findItem(root, QStringLiteral("restoreNo"))) && no->isVisible(); }));
+        QTest::qWait(250); // the bubble's opening transition
+        saveShot(window->grabWindow(), QStringLiteral("subtitle-panel-2-restore.png"));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(no));
+        QTRY_VERIFY(!findItem(root, QStringLiteral("restoreNo")) || !findItem(root, QStringLiteral("restoreNo"))->isVisible());
+        QCOMPARE(setting->ugColorIndex(), 10);
+
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(restore));
+        QQuickItem *yes = nullptr;
+        QVERIFY(QTest::qWaitFor([&] { return (yes = findItem(root, QStringLiteral("restoreYes"))) && yes->isVisible(); }));
+        QTest::qWait(250);
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(yes));
+        QTRY_COMPARE(setting->subtitleStyle(), SubTitleStyle{});
+        QCOMPARE(Utile::getSubtitleSetting(), SubTitleStyle{});
+    }
+};
+
+QTEST_MAIN(TestSubtitleView)
+#include "tst_subtitleview.moc"
