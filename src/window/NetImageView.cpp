@@ -3,14 +3,15 @@
 #include "ImageActivity.h"
 
 #include <QBuffer>
+#include <QCache>
 #include <QFile>
 #include <QImageReader>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
-#include <QPainterPath>
 #include <QQuickWindow>
+#include <QSGSimpleTextureNode>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -27,6 +28,31 @@ constexpr int fillStretch = 0;
 constexpr int fillFit = 1;
 constexpr int fillCrop = 2;
 
+// Shaped pictures kept for views that show the same picture again (a grid scrolled back,
+// the same poster on two pages), in KiB.
+constexpr int kCacheKiB = 64 * 1024;
+
+struct Shaped
+{
+    QImage image;
+    QRectF shown;
+    QSize decoded;
+};
+
+QCache<QString, Shaped> &shapedCache()
+{
+    static QCache<QString, Shaped> cache(kCacheKiB);
+    return cache;
+}
+
+void keep(const QString &key, Shaped shaped)
+{
+    if (shaped.image.isNull())
+        return;
+    const qsizetype kib = std::max<qsizetype>(1, shaped.image.sizeInBytes() / 1024);
+    shapedCache().insert(key, new Shaped(std::move(shaped)), kib);
+}
+
 QImage decodeBytes(const QByteArray &data, QSizeF box, int fillMode)
 {
     QBuffer buffer;
@@ -40,18 +66,97 @@ QImage decodeBytes(const QByteArray &data, QSizeF box, int fillMode)
     return reader.read();
 }
 
+struct Look
+{
+    QSizeF size; // in item units
+    qreal dpr = 1;
+    int fillMode = fillCrop;
+    qreal radius = 0;
+    bool mirror = false;
+};
+
+// The part of `image` the item shows, placed by the fill mode, mirrored if asked, corners
+// cut, at device pixels.
+Shaped shape(const QImage &image, const Look &look)
+{
+    Shaped out;
+    out.decoded = image.size();
+    if (image.isNull() || look.size.width() <= 0 || look.size.height() <= 0)
+        return out;
+    const QRectF bounds(QPointF(0, 0), look.size);
+    const qreal iw = image.width();
+    const qreal ih = image.height();
+    QRectF target = bounds;
+    if (look.fillMode == fillFit) {
+        const qreal s = std::min(bounds.width() / iw, bounds.height() / ih);
+        target.setSize(QSizeF(iw * s, ih * s));
+        target.moveCenter(bounds.center());
+    } else if (look.fillMode == fillCrop) {
+        const qreal s = std::max(bounds.width() / iw, bounds.height() / ih);
+        target.setSize(QSizeF(iw * s, ih * s));
+        target.moveCenter(bounds.center());
+    }
+    const QRectF shown = target.intersected(bounds);
+    if (shown.isEmpty())
+        return out;
+    const QSize pixels(std::max(1, int(std::lround(shown.width() * look.dpr))),
+                       std::max(1, int(std::lround(shown.height() * look.dpr))));
+
+    QImage canvas(pixels, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    QPainter painter(&canvas);
+    painter.scale(pixels.width() / shown.width(), pixels.height() / shown.height());
+    painter.translate(-shown.topLeft());
+    QTransform transform;
+    if (look.mirror) {
+        transform.translate(target.right(), target.top());
+        transform.scale(-target.width() / iw, target.height() / ih);
+    } else {
+        transform.translate(target.left(), target.top());
+        transform.scale(target.width() / iw, target.height() / ih);
+    }
+    QBrush brush(image);
+    brush.setTransform(transform);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brush);
+    const qreal r = std::min({look.radius, shown.width() / 2, shown.height() / 2});
+    if (r > 0)
+        painter.drawRoundedRect(shown, r, r);
+    else
+        painter.drawRect(shown);
+    painter.end();
+    out.image = std::move(canvas);
+    out.shown = shown;
+    return out;
+}
+
+// Owns its texture, so a replaced or dropped picture frees it on the render thread.
+class PictureNode : public QSGSimpleTextureNode
+{
+public:
+    void setPicture(QSGTexture *texture)
+    {
+        setTexture(texture);
+        m_texture.reset(texture);
+    }
+
+private:
+    std::unique_ptr<QSGTexture> m_texture;
+};
+
 } // namespace
 
-NetImageView::NetImageView(QQuickItem *parent) : QQuickPaintedItem(parent)
+NetImageView::NetImageView(QQuickItem *parent) : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents, true);
 }
 
 NetImageView::~NetImageView()
 {
     cancel();
 }
-
 QSize NetImageView::decodeSize(QSize natural, QSizeF box, int fillMode)
 {
     if (natural.isEmpty() || box.width() <= 0 || box.height() <= 0)
@@ -73,6 +178,11 @@ QSize NetImageView::decodeSize(QSize natural, QSizeF box, int fillMode)
     return QSize(std::max(1, int(std::ceil(wanted.width()))), std::max(1, int(std::ceil(wanted.height()))));
 }
 
+void NetImageView::clearCache()
+{
+    shapedCache().clear();
+}
+
 void NetImageView::setSource(const QString &source)
 {
     if (source == m_source)
@@ -89,9 +199,12 @@ void NetImageView::setFillMode(int mode)
         return;
     m_fillMode = mode;
     Q_EMIT fillModeChanged();
-    if (!m_data.isEmpty() && isComponentComplete())
+    if (!isComponentComplete())
+        return;
+    if (!m_data.isEmpty())
         decode();
-    update();
+    else
+        reshape();
 }
 
 void NetImageView::setRadius(qreal radius)
@@ -100,7 +213,7 @@ void NetImageView::setRadius(qreal radius)
         return;
     m_radius = radius;
     Q_EMIT radiusChanged();
-    update();
+    reshape();
 }
 
 void NetImageView::setMirror(bool mirror)
@@ -109,30 +222,68 @@ void NetImageView::setMirror(bool mirror)
         return;
     m_mirror = mirror;
     Q_EMIT mirrorChanged();
-    update();
+    reshape();
 }
 
 void NetImageView::componentComplete()
 {
-    QQuickPaintedItem::componentComplete();
+    QQuickItem::componentComplete();
     load();
 }
 
 void NetImageView::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    if (m_data.isEmpty() || m_decoding || m_image.isNull())
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() == oldGeometry.size() || m_decoding || m_status != Ready)
         return;
     // Grown well past what was decoded: decode again from the kept bytes.
     const QSizeF box = pixelBox();
-    if (box.width() > m_image.width() * 1.1 && box.height() > m_image.height() * 1.1)
+    if (!m_data.isEmpty() && box.width() > m_decodedSize.width() * 1.1
+        && box.height() > m_decodedSize.height() * 1.1) {
         decode();
+        return;
+    }
+    reshape();
 }
 
 QSizeF NetImageView::pixelBox() const
 {
     const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
     return QSizeF(width(), height()) * dpr;
+}
+
+QString NetImageView::cacheKey() const
+{
+    const QSizeF box = pixelBox();
+    return QStringLiteral("%1|%2x%3|%4|%5|%6")
+        .arg(m_source)
+        .arg(std::lround(box.width()))
+        .arg(std::lround(box.height()))
+        .arg(m_fillMode)
+        .arg(m_radius)
+        .arg(m_mirror ? 1 : 0);
+}
+
+bool NetImageView::showCached()
+{
+    if (m_source.isEmpty() || pixelBox().isEmpty())
+        return false;
+    const Shaped *hit = shapedCache().object(cacheKey());
+    if (!hit)
+        return false;
+    ++m_generation;
+    m_decoding = false;
+    setCounting(false);
+    const bool sizeChanged = m_decodedSize != hit->decoded;
+    m_decodedSize = hit->decoded;
+    m_shaped = hit->image;
+    m_shown = hit->shown;
+    m_textureDirty = true;
+    update();
+    if (m_status == Ready && sizeChanged)
+        Q_EMIT statusChanged(); // a new decoded size
+    setStatus(Ready);
+    return true;
 }
 
 void NetImageView::setStatus(Status status)
@@ -157,6 +308,7 @@ void NetImageView::setCounting(bool counting)
 void NetImageView::cancel()
 {
     ++m_generation;
+    m_latest->store(m_generation);
     if (m_reply) {
         QNetworkReply *reply = m_reply;
         m_reply = nullptr;
@@ -174,11 +326,15 @@ void NetImageView::load()
     m_waitedForSize = false;
     m_data.clear();
     m_image = QImage();
+    m_decodedSize = QSize();
+    m_shaped = QImage();
     update();
     if (m_source.isEmpty()) {
         setStatus(Null);
         return;
     }
+    if (showCached())
+        return;
     const QUrl url(m_source);
     setStatus(Loading);
     setCounting(true);
@@ -238,19 +394,29 @@ void NetImageView::decode()
         });
         return;
     }
+    if (showCached())
+        return;
     const quint64 generation = ++m_generation;
+    m_latest->store(generation);
     m_decoding = true;
     setCounting(true);
     QPointer<NetImageView> self(this);
     const QByteArray data = m_data;
     const QSizeF box = pixelBox();
     const int fill = m_fillMode;
-    // Decoding runs off the UI thread; the result is dropped if the view moved on.
-    QThreadPool::globalInstance()->start([self, data, box, fill, generation] {
+    const Look look{size(), window() ? window()->effectiveDevicePixelRatio() : 1.0, m_fillMode, m_radius, m_mirror};
+    const QString key = cacheKey();
+    const auto latest = m_latest;
+    // Decoding and shaping run off the user-interface thread; the result is dropped if the
+    // view moved on.
+    QThreadPool::globalInstance()->start([self, data, box, fill, look, key, latest, generation] {
+        if (latest->load() != generation)
+            return;
         QImage image = decodeBytes(data, box, fill);
+        Shaped shaped = shape(image, look);
         QMetaObject::invokeMethod(
             qApp,
-            [self, image = std::move(image), generation]() mutable {
+            [self, image = std::move(image), shaped = std::move(shaped), key, generation]() mutable {
                 if (!self || self->m_generation != generation)
                     return;
                 self->m_decoding = false;
@@ -259,55 +425,83 @@ void NetImageView::decode()
                     self->setStatus(Error);
                     return;
                 }
+                const bool sizeChanged = self->m_decodedSize != image.size();
                 self->m_image = std::move(image);
-                if (self->m_status == Ready)
+                self->m_decodedSize = self->m_image.size();
+                self->m_shaped = shaped.image;
+                self->m_shown = shaped.shown;
+                self->m_textureDirty = true;
+                keep(key, std::move(shaped));
+                if (self->m_status == Ready && sizeChanged)
                     Q_EMIT self->statusChanged(); // a new decoded size
                 self->setStatus(Ready);
+                self->update();
+                // Resized while this ran: shape again at the new size.
+                if (self->cacheKey() != key)
+                    self->reshape();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void NetImageView::reshape()
+{
+    if (m_status != Ready || !isComponentComplete() || m_decoding)
+        return;
+    if (showCached())
+        return;
+    if (m_image.isNull()) {
+        // Shown from the cache: decode from the bytes, fetching them again if needed.
+        if (m_data.isEmpty())
+            load();
+        else
+            decode();
+        return;
+    }
+    const quint64 generation = ++m_generation;
+    m_latest->store(generation);
+    QPointer<NetImageView> self(this);
+    const QImage image = m_image;
+    const Look look{size(), window() ? window()->effectiveDevicePixelRatio() : 1.0, m_fillMode, m_radius, m_mirror};
+    const QString key = cacheKey();
+    const auto latest = m_latest;
+    QThreadPool::globalInstance()->start([self, image, look, key, latest, generation] {
+        if (latest->load() != generation)
+            return;
+        Shaped shaped = shape(image, look);
+        QMetaObject::invokeMethod(
+            qApp,
+            [self, shaped = std::move(shaped), key, generation]() mutable {
+                if (!self || self->m_generation != generation)
+                    return;
+                self->m_shaped = shaped.image;
+                self->m_shown = shaped.shown;
+                self->m_textureDirty = true;
+                keep(key, std::move(shaped));
                 self->update();
             },
             Qt::QueuedConnection);
     });
 }
 
-void NetImageView::paint(QPainter *painter)
+QSGNode *NetImageView::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    if (m_image.isNull() || width() <= 0 || height() <= 0)
-        return;
-    const QRectF bounds = boundingRect();
-    const qreal iw = m_image.width();
-    const qreal ih = m_image.height();
-    QRectF target = bounds;
-    if (m_fillMode == fillFit) {
-        const qreal s = std::min(bounds.width() / iw, bounds.height() / ih);
-        target.setSize(QSizeF(iw * s, ih * s));
-        target.moveCenter(bounds.center());
-    } else if (m_fillMode == fillCrop) {
-        const qreal s = std::max(bounds.width() / iw, bounds.height() / ih);
-        target.setSize(QSizeF(iw * s, ih * s));
-        target.moveCenter(bounds.center());
+    auto *node = static_cast<PictureNode *>(old);
+    if (m_shaped.isNull() || width() <= 0 || height() <= 0) {
+        delete node;
+        return nullptr;
     }
-    const QRectF shown = target.intersected(bounds);
-
-    QTransform transform;
-    if (m_mirror) {
-        transform.translate(target.right(), target.top());
-        transform.scale(-target.width() / iw, target.height() / ih);
-    } else {
-        transform.translate(target.left(), target.top());
-        transform.scale(target.width() / iw, target.height() / ih);
+    if (!node) {
+        node = new PictureNode;
+        node->setFiltering(QSGTexture::Linear);
+        m_textureDirty = true;
     }
-    QBrush brush(m_image);
-    brush.setTransform(transform);
-
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    painter->setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(brush);
-    const qreal r = std::min({m_radius, shown.width() / 2, shown.height() / 2});
-    if (r > 0)
-        painter->drawRoundedRect(shown, r, r);
-    else
-        painter->drawRect(shown);
+    if (m_textureDirty) {
+        node->setPicture(window()->createTextureFromImage(m_shaped));
+        m_textureDirty = false;
+    }
+    node->setRect(m_shown);
+    return node;
 }
 
 } // namespace tamrix

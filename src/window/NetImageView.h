@@ -3,17 +3,22 @@
 #include <QByteArray>
 #include <QImage>
 #include <QPointer>
+#include <QRectF>
 #include <QQmlEngine>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
+
+#include <atomic>
+#include <memory>
 
 class QNetworkReply;
 
 namespace tamrix {
 
-// A picture from an address, decoded at the size it is shown and painted with rounded
-// corners. Painting through QPainter keeps the corners under every scene-graph backend,
-// the software one included. Loading counts in ImageActivity until the picture is decoded.
-class NetImageView : public QQuickPaintedItem
+// A picture from an address, decoded at the size it is shown, with rounded corners. The
+// corners are cut once, off the user-interface thread, into the picture that becomes the
+// texture, so they hold under every scene-graph backend (the software one included) and a
+// frame only places a texture. Loading counts in ImageActivity until the picture is ready.
+class NetImageView : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -41,13 +46,14 @@ public:
     [[nodiscard]] bool mirror() const { return m_mirror; }
     void setMirror(bool mirror);
     [[nodiscard]] Status status() const { return m_status; }
-    [[nodiscard]] QSize decodedSize() const { return m_image.size(); }
-
-    void paint(QPainter *painter) override;
+    [[nodiscard]] QSize decodedSize() const { return m_decodedSize; }
 
     // The size to decode a picture of `natural` size shown in `box` with `fillMode`:
     // never larger than the picture itself.
     static QSize decodeSize(QSize natural, QSizeF box, int fillMode);
+
+    // Drops the pictures kept for views showing them again.
+    static void clearCache();
 
 Q_SIGNALS:
     void sourceChanged();
@@ -59,12 +65,16 @@ Q_SIGNALS:
 protected:
     void componentComplete() override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
 
 private:
     void load();
     void cancel();
     void onReply();
     void decode();
+    void reshape();
+    bool showCached();
+    [[nodiscard]] QString cacheKey() const;
     void setStatus(Status status);
     void setCounting(bool counting);
     [[nodiscard]] QSizeF pixelBox() const;
@@ -77,6 +87,13 @@ private:
     QPointer<QNetworkReply> m_reply;
     QByteArray m_data;
     QImage m_image;
+    QSize m_decodedSize;
+    // What is drawn: the shown part of the picture, corners cut, at device pixels.
+    QImage m_shaped;
+    QRectF m_shown;
+    bool m_textureDirty = false;
+    // The newest job's number, read by the jobs to skip work already replaced.
+    std::shared_ptr<std::atomic<quint64>> m_latest = std::make_shared<std::atomic<quint64>>(0);
     quint64 m_generation = 0;
     bool m_counting = false;
     bool m_decoding = false;

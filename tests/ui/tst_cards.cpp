@@ -242,6 +242,17 @@ private Q_SLOTS:
         QCOMPARE(findItem(card, "fixtName")->property("text").toString(), QStringLiteral("ئات"));
     }
 
+    void fixtLabelFollowsTheConfiguration()
+    {
+        noConfig();
+        auto window = show("MovieFixtItem { width: 163; height: 280; vPos: \"p.jpg\"; labels: \"hot\" }");
+        QVERIFY(window);
+        QQuickItem *label = findItem(part(window.get()), "fixtLabel");
+        QVERIFY(!label->isVisible());
+        useConfig(false);
+        QVERIFY(label->isVisible());
+    }
+
     void fixtCardOpensTheTitleWithWhatItWasGiven_data()
     {
         QTest::addColumn<QByteArray>("props");
