@@ -7,6 +7,7 @@
 #include "core/ServiceProfile.h"
 #include "core/UtileStore.h"
 #include "model/JsonMap.h"
+#include "net/Http.h"
 #include "net/HttpRequest.h"
 #include "support/TestProfile.h"
 
@@ -58,24 +59,27 @@ QJsonValue wait(QFuture<QJsonValue> future)
 }
 
 // Long picture texts are cut: the seeds stay small and the fuzzer grows them as it likes.
-QJsonValue trimmed(const QJsonValue &value)
+QJsonValue trimmed(const QJsonValue &value, qsizetype maxText = 600)
 {
-    if (value.isString() && value.toString().size() > 600)
-        return value.toString().left(600);
+    if (value.isString() && value.toString().size() > maxText)
+        return value.toString().left(maxText);
     if (value.isArray()) {
         QJsonArray out;
         for (const QJsonValue &v : value.toArray()) {
             if (out.size() >= 6)
                 break;
-            out.append(trimmed(v));
+            out.append(trimmed(v, maxText));
         }
         return out;
     }
     if (value.isObject()) {
         QJsonObject out;
         const QJsonObject o = value.toObject();
+        // A sign-in's token is of no use to anyone here, and has no place in the repository.
         for (auto it = o.begin(); it != o.end(); ++it)
-            out.insert(it.key(), trimmed(it.value()));
+            out.insert(it.key(), it.key() == QLatin1String("token") && it.value().isString()
+                                     ? QJsonValue(QString(it.value().toString().size(), u'0'))
+                                     : trimmed(it.value(), maxText));
         return out;
     }
     return value;
@@ -120,7 +124,7 @@ int main(int argc, char **argv)
     const QString password =
         QString::fromLatin1(QCryptographicHash::hash(QByteArrayLiteral("tamrix123"), QCryptographicHash::Md5).toHex());
     const QList<Call> calls = {
-        {QStringLiteral("config"), QStringLiteral("/tvapi/Index/getAppConfig"), JsonMap{}, {}},
+        {QStringLiteral("config"), QStringLiteral("/tvapi/Index/getAppConfig"), {}, {}},
         {QStringLiteral("login"), QStringLiteral("/api/loginV2/loginByPhone"),
          JsonMap{{QStringLiteral("password"), password}, {QStringLiteral("mobile"), QStringLiteral("13800000001")}}, {}},
         {QStringLiteral("home0"), QStringLiteral("/api/Index/homeV4"), {},
@@ -130,11 +134,11 @@ int main(int argc, char **argv)
          JsonMap{{QStringLiteral("id"), 2}, {QStringLiteral("page"), 1}, {QStringLiteral("movie_type"), 2},
                  {QStringLiteral("last_id"), 0}}},
         {QStringLiteral("filter"), QStringLiteral("/api/index/filterMovieV3"), {},
-         JsonMap{{QStringLiteral("page"), 1}, {QStringLiteral("movie_type"), 2}}},
+         JsonMap{{QStringLiteral("type"), 2}, {QStringLiteral("page"), 1}}},
         {QStringLiteral("search"), QStringLiteral("/api/Index/searchV2"),
          JsonMap{{QStringLiteral("text"), QString()}, {QStringLiteral("page"), 1}}, {}},
-        {QStringLiteral("searchinfo"), QStringLiteral("/api/Index/searchInfoV2"), JsonMap{}, {}},
-        {QStringLiteral("update"), QStringLiteral("/api/version/checkUpdateApp"), JsonMap{}, {}},
+        {QStringLiteral("searchinfo"), QStringLiteral("/api/Index/searchInfoV2"), {}, {}},
+        {QStringLiteral("update"), QStringLiteral("/api/version/checkUpdateApp"), {}, {}},
         {QStringLiteral("detail"), QStringLiteral("/api/movieController/getDetailV5"), JsonMap{{QStringLiteral("id"), 1}}, {}},
         {QStringLiteral("collection"), QStringLiteral("/api/movieController/getCollectionV4"),
          JsonMap{{QStringLiteral("id"), 501}}, {}},
@@ -153,7 +157,7 @@ int main(int argc, char **argv)
          JsonMap{{QStringLiteral("mode"), 0}}, {}},
         {QStringLiteral("captcha"), QStringLiteral("/api/LoginV2/getCaptchaV2"),
          JsonMap{{QStringLiteral("mobile"), QString()}}, {}},
-        {QStringLiteral("qrcode"), QStringLiteral("/tvapi/LoginController/get_qrcode"), JsonMap{}, {}},
+        {QStringLiteral("qrcode"), QStringLiteral("/tvapi/LoginController/get_qrcode"), {}, {}},
     };
 
     // Scrambled as the service scrambles, but with the key the fuzzers' profile holds.
@@ -168,9 +172,22 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "%s: no JSON object\n", qPrintable(call.path));
             continue;
         }
-        QJsonObject envelope = trimmed(answer).toObject();
+        QJsonObject envelope;
+        try {
+            envelope = Http::unwrapEnvelope(answer);
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(call.path), e.what());
+            continue;
+        }
+        if (envelope.value(QLatin1String("code")).toInt() != 1)
+            std::fprintf(stderr, "%s: code %d %s\n", qPrintable(call.path), envelope.value(QLatin1String("code")).toInt(),
+                         qPrintable(envelope.value(QLatin1String("msg")).toString()));
         if (call.name == QLatin1String("login"))
-            Utile::setToken(answer.toObject().value(QLatin1String("data")).toObject().value(QLatin1String("token")).toString());
+            Utile::setToken(envelope.value(QLatin1String("data")).toObject().value(QLatin1String("token")).toString());
+        // The puzzle's pictures stay whole: cut ones would never decode.
+        const QJsonObject whole = trimmed(envelope, 1 << 20).toObject();
+        envelope = trimmed(envelope).toObject();
+        envelope.insert(QStringLiteral("isJiami"), false);
         const QByteArray plain = QJsonDocument(envelope).toJson(QJsonDocument::Compact);
         write(QStringLiteral("fuzz_envelope"), call.name + QStringLiteral(".json"), plain);
         const QJsonValue data = envelope.value(QLatin1String("data"));
@@ -189,10 +206,12 @@ int main(int argc, char **argv)
             write(QStringLiteral("fuzz_devservice"), call.name + QStringLiteral(".bin"),
                   QByteArray(1, char(index)) + call.body->toCompactJson());
         if (call.name == QLatin1String("captcha"))
-            write(QStringLiteral("fuzz_captcha"), QStringLiteral("puzzle.json"), QJsonDocument(answer.toObject()).toJson(QJsonDocument::Compact));
+            write(QStringLiteral("fuzz_captcha"), QStringLiteral("puzzle.json"),
+                  QJsonDocument(whole).toJson(QJsonDocument::Compact));
         // Picture and media paths as the server hands them out.
         const QByteArray text = QJsonDocument(data.isObject() ? data.toObject() : QJsonObject()).toJson();
-        for (const QString &key : {QStringLiteral("\"img\""), QStringLiteral("\"cover\""), QStringLiteral("\"avatar\"")}) {
+        for (const QString &key : {QStringLiteral("\"img\""), QStringLiteral("\"cover\""), QStringLiteral("\"avatar\""),
+                                   QStringLiteral("\"img_url\""), QStringLiteral("\"url\""), QStringLiteral("\"icon\"")}) {
             const qsizetype at = QString::fromUtf8(text).indexOf(key);
             if (at >= 0 && pictures.size() < 8) {
                 const QString rest = QString::fromUtf8(text).mid(at + key.size());

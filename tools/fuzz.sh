@@ -8,16 +8,19 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
 build=build-fuzz
+# The seeds are recorded by the ordinary build (build/tests/record_corpus).
+if [ "${1:-}" = "--record" ]; then
+  cmake --build build --target record_corpus || exit 1
+  [ -d build/devservice-media ] && export TAMRIX_FUZZ_MEDIA=${TAMRIX_FUZZ_MEDIA:-$PWD/build/devservice-media}
+  exec build/tests/record_corpus fuzz/corpus
+fi
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 if [ ! -f "$build/build.ninja" ]; then
   cmake --preset fuzz -DTAMRIX_BUILD_EXAMPLES=OFF "${launcher[@]}" >/dev/null || exit 1
 fi
-cmake --build "$build" --target fuzzers || exit 1
 
-if [ "${1:-}" = "--record" ]; then
-  exec "$build/fuzz/record_corpus" fuzz/corpus
-fi
+cmake --build "$build" --target fuzzers || exit 1
 
 # Qt and its libraries keep a few allocations to the end of the process; only our crashes count.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
