@@ -3,6 +3,7 @@
 # FUZZ_SECONDS (default 60) from its seeds in fuzz/corpus/<target>/. New inputs go to
 # build-fuzz/corpus/<target>/, crashes to build-fuzz/artifacts/. One line per target:
 #   fuzz: NAME runs=N crashes=C
+# `tools/fuzz.sh NAME...` builds and runs only those targets.
 # `tools/fuzz.sh --record` writes the seeds again from the reference service's answers.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -20,7 +21,13 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake --preset fuzz -DTAMRIX_BUILD_EXAMPLES=OFF "${launcher[@]}" >/dev/null || exit 1
 fi
 
-cmake --build "$build" --target fuzzers || exit 1
+if [ $# -gt 0 ]; then
+  cmake --build "$build" --target "$@" || exit 1
+  targets=("${@/#/$build/fuzz/}")
+else
+  cmake --build "$build" --target fuzzers || exit 1
+  targets=("$build"/fuzz/fuzz_*)
+fi
 
 # Qt and its libraries keep a few allocations to the end of the process; only our crashes count.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
@@ -30,7 +37,7 @@ export QT_QPA_PLATFORM=offscreen
 [ -d build/devservice-media ] && export TAMRIX_FUZZ_MEDIA=${TAMRIX_FUZZ_MEDIA:-$PWD/build/devservice-media}
 
 status=0
-for target in "$build"/fuzz/fuzz_*; do
+for target in "${targets[@]}"; do
   [ -x "$target" ] || continue
   name=$(basename "$target")
   work="$build/corpus/$name"
