@@ -3,7 +3,7 @@
 # FUZZ_SECONDS (default 60) from its seeds in fuzz/corpus/<target>/. New inputs go to
 # build-fuzz/corpus/<target>/, crashes to build-fuzz/artifacts/. One line per target:
 #   fuzz: NAME runs=N crashes=C
-# `tools/fuzz.sh NAME...` builds and runs only those targets.
+# `tools/fuzz.sh NAME...` builds and runs only those targets; FUZZ_BUILD=0 runs what is built.
 # `tools/fuzz.sh --record` writes the seeds again from the reference service's answers.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -22,10 +22,10 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 
 if [ $# -gt 0 ]; then
-  cmake --build "$build" --target "$@" || exit 1
+  [ "${FUZZ_BUILD:-1}" = 0 ] || cmake --build "$build" --target "$@" || exit 1
   targets=("${@/#/$build/fuzz/}")
 else
-  cmake --build "$build" --target fuzzers || exit 1
+  [ "${FUZZ_BUILD:-1}" = 0 ] || cmake --build "$build" --target fuzzers || exit 1
   targets=("$build"/fuzz/fuzz_*)
 fi
 
