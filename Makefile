@@ -3,7 +3,7 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: run test bench deps build package install
+.PHONY: run test faults bench deps build package install fuzz fuzz-corpus soak
 
 PREFIX ?= /usr/local
 
@@ -22,8 +22,25 @@ run: build
 test: build
 	@bash tools/test.sh $(BUILD_DIR)
 
+# The fault suite: every page against a failing service (a few minutes; not in `make test`).
+faults: build
+	@bash tools/test.sh $(BUILD_DIR) -L faults
+
 bench: build
 	@bash tools/bench.sh $(BUILD_DIR)
+
+# Not part of `make test`: each libFuzzer target for FUZZ_SECONDS (default 60) in build-fuzz.
+fuzz:
+	@bash tools/install-deps.sh --fuzz
+	@bash tools/fuzz.sh
+
+# The fuzzers' seeds again, from the reference service's answers.
+fuzz-corpus: build
+	@bash tools/fuzz.sh --record
+
+# The player for SOAK_MINUTES (default 30) with a report every second; RSS each minute.
+soak: build
+	@bash tools/soak.sh $(BUILD_DIR)
 
 package: build
 	@cmake --build $(BUILD_DIR) --target package

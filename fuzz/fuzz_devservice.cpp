@@ -1,6 +1,7 @@
 // What clients send to the reference service: any body on any API path, and any report
 // form, must give an answer, never a crash. The first byte picks the path.
 // TAMRIX_FUZZ_MEDIA may name an existing media folder (build/devservice-media) to skip encoding.
+#include "DevPaths.h"
 #include "DevService.h"
 
 #include <QGuiApplication>
@@ -15,26 +16,6 @@ using namespace tamrix::dev;
 namespace {
 
 DevService *g_service = nullptr;
-
-const QStringList kPaths = {
-    QStringLiteral("/api/Index/homeV4"), QStringLiteral("/api/index/filterMovieV3"),
-    QStringLiteral("/api/Index/searchV2"), QStringLiteral("/api/Index/searchInfoV2"),
-    QStringLiteral("/api/version/checkUpdateApp"), QStringLiteral("/api/version/updateTamrixHD"),
-    QStringLiteral("/api/movieController/getDetailV5"), QStringLiteral("/api/movieController/getCollectionV4"),
-    QStringLiteral("/api/MovieController/getSubTitleList"), QStringLiteral("/tvapi/movieController/getUrlInfoV2"),
-    QStringLiteral("/api/movieController/getUrlV4"), QStringLiteral("/api/actor/lists"),
-    QStringLiteral("/api/actor/getDetailV2"), QStringLiteral("/api/actor/getMoviesByMovieType"),
-    QStringLiteral("/api/actor/getGalleryV2"), QStringLiteral("/api/UserMovieControl/subscribe"),
-    QStringLiteral("/api/UserMovieControl/addFavoriteList"), QStringLiteral("/api/Studios/getDetail"),
-    QStringLiteral("/tvapi/LoginController/get_qrcode"), QStringLiteral("/tvapi/loginController/checkQrLogin"),
-    QStringLiteral("/api/LoginV2/getCaptchaV2"), QStringLiteral("/api/LoginV2/checkCaptchaV2"),
-    QStringLiteral("/api/LoginV2/sendSmsV2"), QStringLiteral("/api/LoginV2/smsLogin"),
-    QStringLiteral("/api/loginV2/loginByPhone"), QStringLiteral("/api/UserCenter/refreshInfo"),
-    QStringLiteral("/api/UserCenter/deleteAccount"), QStringLiteral("/tvapi/UserMovieControl/addFavoriteList"),
-    QStringLiteral("/api/UserMovieControl/savePlayData"), QStringLiteral("/api/UserMovieControl/getRecentListV2"),
-    QStringLiteral("/api/UserMovieControl/getFavoriteListV2"),
-    QStringLiteral("/api/UserMovieControl/getSubscribeHomeV2"), QStringLiteral("/tvapi/Index/getAppConfig"),
-};
 
 } // namespace
 
@@ -72,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)g_service->report().dispatch(request);
         return 0;
     }
-    request.path = kPaths.at(data[0] % kPaths.size());
+    request.path = fuzzApiPaths().at(data[0] % fuzzApiPaths().size());
     const DevReply reply = g_service->api().dispatch(request);
     if (reply.status == 0)
         __builtin_trap();

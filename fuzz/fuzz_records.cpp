@@ -1,11 +1,18 @@
 // Every record reads server JSON: wrong types must give empty fields or a JsonReadError, never a crash.
-#include "model/AppConfigData.h"
-#include "model/JsonRead.h"
+#include "model/ActorFilterModel.h"
 #include "model/ActorGalleryModel.h"
 #include "model/ActorModel.h"
+#include "model/AppConfigData.h"
+#include "model/Config.h"
+#include "model/ConfigParts.h"
+#include "model/DiyDataItems.h"
+#include "model/DiyItem.h"
 #include "model/FilterDataModel.h"
+#include "model/FilterItemModel.h"
 #include "model/HomeDataModel.h"
+#include "model/JsonRead.h"
 #include "model/MovieDetail.h"
+#include "model/MovieDetailParts.h"
 #include "model/RecentMovieModel.h"
 #include "model/SearchFilterDataModel.h"
 #include "model/SearchHotCardModel.h"
@@ -30,6 +37,12 @@ void readAndWriteBack(const QJsonObject &o)
     } catch (const tamrix::JsonReadError &) {
     }
 }
+
+template<class... Records>
+void readAll(const QJsonObject &o)
+{
+    (readAndWriteBack<Records>(o), ...);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -38,25 +51,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!doc.isObject())
         return 0;
     const QJsonObject o = doc.object();
-    readAndWriteBack<tamrix::MovieDetail>(o);
-    readAndWriteBack<tamrix::ToplamDetailModel>(o);
-    readAndWriteBack<tamrix::HomeDataModel>(o);
-    readAndWriteBack<tamrix::SearchItemModel>(o);
-    readAndWriteBack<tamrix::SearchFilterDataModel>(o);
-    readAndWriteBack<tamrix::SearchHotCardModel>(o);
-    readAndWriteBack<tamrix::RecentMovieModel>(o);
-    readAndWriteBack<tamrix::StudioDetailModel>(o);
-    readAndWriteBack<tamrix::ActorModel>(o);
-    readAndWriteBack<tamrix::ActorGalleryModel>(o);
-    readAndWriteBack<tamrix::UserModel>(o);
+    using namespace tamrix;
+    // Whole answers first, then the nested records on their own so a seed reaches each directly.
+    readAll<MovieDetail, ToplamDetailModel, HomeDataModel, SearchItemModel, SearchFilterDataModel, SearchHotCardModel,
+            RecentMovieModel, StudioDetailModel, ActorModel, ActorGalleryModel, ActorFilterModel, UserModel,
+            DiyDataItems, DiyItem, FilterItemModel, Config>(o);
+    readAll<MovieRating, SetList, UrlInfo, Commit, MovieParentItem, Rating, Labels, Lang, Seek, Qualities, Extra,
+            RecenMovieItemModel, SearchFilterItemModel, HotCardMovieModel, Cards, CatList, Info, Data, Child>(o);
     try {
-        (void)tamrix::AppConfigData::fromJson(o);
-    } catch (const tamrix::JsonReadError &) {
+        (void)AppConfigData::fromJson(o);
+        (void)AppConfigData::fromJson(o, 1765843200);
+    } catch (const JsonReadError &) {
     }
     try {
-        tamrix::FilterDataModel filter;
+        FilterDataModel filter;
         filter.getContent(o);
-    } catch (const tamrix::JsonReadError &) {
+    } catch (const JsonReadError &) {
     }
     return 0;
 }

@@ -14,7 +14,7 @@ for b in "$build_dir"/bench/bench_*; do
   echo "== $(basename "$b")"
   platform=${QT_QPA_PLATFORM:-offscreen}
   # Frame timings need real frames: the X server that xvfb-run gives.
-  case "$(basename "$b")" in bench_grid_scroll) [ -n "${DISPLAY:-}" ] && platform=xcb ;; esac
+  case "$(basename "$b")" in bench_grid_scroll|bench_engine_churn) [ -n "${DISPLAY:-}" ] && platform=xcb ;; esac
   QT_QPA_PLATFORM=$platform "$b" || status=1
 done
 exit $status

@@ -16,6 +16,10 @@ PACKAGES=(
   openssl libgl1-mesa-dri dbus-daemon
   desktop-file-utils appstream
 )
+# `--fuzz`: the compiler and runtime of the libFuzzer targets too (make fuzz).
+if [ "${1:-}" = "--fuzz" ]; then
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 # One dpkg query for the whole list keeps the already-installed case instant.
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' "${PACKAGES[@]}" 2>/dev/null \

@@ -11,5 +11,9 @@ fi
 # Tests never touch the user's keyring: the token goes to the owner-only file.
 export TAMRIX_TOKEN_STORE=file
 
+# `tools/test.sh DIR -L faults` runs only the fault suite (make faults); by default it is left out.
+shift || true
+labels=("$@")
+[ ${#labels[@]} -eq 0 ] && labels=(-LE faults)
 exec xvfb-run -a -s "-screen 0 1280x800x24" \
-  ctest --test-dir "$build_dir" --output-on-failure -j 2 --timeout 600
+  ctest --test-dir "$build_dir" --output-on-failure -j 2 --timeout 600 "${labels[@]}"

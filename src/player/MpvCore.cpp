@@ -26,11 +26,13 @@ std::shared_ptr<MpvCore> MpvCore::create()
 MpvCore::MpvCore(mpv_handle *handle)
     : m_handle(handle)
 {
+    ++s_live;
 }
 
 MpvCore::~MpvCore()
 {
     mpv_terminate_destroy(m_handle);
+    --s_live;
 }
 
 void MpvCore::setPictureItem(ExtVideo *item)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -22,6 +23,8 @@ public:
     MpvCore &operator=(const MpvCore &) = delete;
 
     [[nodiscard]] mpv_handle *handle() const { return m_handle; }
+    // mpv instances not yet destroyed, in the whole process (leak checks, benchmarks).
+    [[nodiscard]] static int liveCount() { return s_live.load(); }
 
     // The item told about new frames and the render context; set and cleared on the UI thread.
     void setPictureItem(ExtVideo *item);
@@ -38,6 +41,7 @@ private:
     // Guards m_item against the item going away while another thread posts to it.
     std::mutex m_mutex;
     ExtVideo *m_item = nullptr;
+    static inline std::atomic<int> s_live{0};
 };
 
 } // namespace tamrix

@@ -1,0 +1,170 @@
+#include "support/FaultProxy.h"
+
+#include "net/HttpRequest.h"
+
+#include <QFile>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QSslKey>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace tamrix::test {
+
+namespace {
+
+QByteArray faultBody(Fault fault)
+{
+    switch (fault) {
+    case Fault::Malformed:
+        return QByteArrayLiteral("{\"code\":1,\"msg\":\"\",\"data\":{\"list\":[{\"id\":");
+    case Fault::BadScramble:
+        return QByteArrayLiteral("{\"code\":1,\"msg\":\"\",\"isJiami\":true,\"data\":\"%%not-scrambled%%\"}");
+    default:
+        return QByteArrayLiteral("{\"code\":0,\"msg\":\"error\"}");
+    }
+}
+
+int faultStatus(Fault fault)
+{
+    switch (fault) {
+    case Fault::Unauthorized:
+        return 401;
+    case Fault::NotFound:
+        return 404;
+    case Fault::ServerError:
+        return 500;
+    default:
+        return 200;
+    }
+}
+
+void answer(QHttpServerResponder &responder, int status, const QByteArray &contentType, const QByteArray &body)
+{
+    responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(status));
+    if (!contentType.isEmpty())
+        responder.writeHeader(QByteArrayLiteral("Content-Type"), contentType);
+    responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(body.size()));
+    responder.writeBody(body);
+}
+
+} // namespace
+
+FaultProxy::FaultProxy(QString upstream, QString caFile, QString certFile, QString keyFile, QObject *parent)
+    : QAbstractHttpServer(parent), m_upstream(std::move(upstream)), m_caFile(std::move(caFile)),
+      m_certFile(std::move(certFile)), m_keyFile(std::move(keyFile))
+{
+}
+
+FaultProxy::~FaultProxy() = default;
+
+bool FaultProxy::start()
+{
+    const QList<QSslCertificate> certs = QSslCertificate::fromPath(m_certFile, QSsl::Pem);
+    QFile keyFile(m_keyFile);
+    if (certs.isEmpty() || !keyFile.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("the proxy's certificate or key cannot be read");
+        return false;
+    }
+    const QByteArray keyPem = keyFile.readAll();
+    QSslKey key(keyPem, QSsl::Ec, QSsl::Pem);
+    if (key.isNull())
+        key = QSslKey(keyPem, QSsl::Rsa, QSsl::Pem);
+    if (key.isNull()) {
+        m_error = QStringLiteral("the proxy's key cannot be parsed");
+        return false;
+    }
+    sslSetup(certs.first(), key);
+    m_port = listen(QHostAddress::LocalHost, 0);
+    if (m_port == 0) {
+        m_error = QStringLiteral("cannot listen on loopback");
+        return false;
+    }
+    return true;
+}
+
+QString FaultProxy::baseUrl() const
+{
+    return QStringLiteral("https://127.0.0.1:%1/").arg(m_port);
+}
+
+void FaultProxy::clearCounts()
+{
+    m_counts.clear();
+    m_total = 0;
+}
+
+bool FaultProxy::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    const QString path = request.url().path();
+    ++m_counts[path];
+    ++m_total;
+    const Fault fault = m_faults.value(path, m_faults.value(QStringLiteral("*"), Fault::None));
+    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+    switch (fault) {
+    case Fault::None:
+    case Fault::Truncated:
+        forward(request, socket, responder, fault == Fault::Truncated);
+        break;
+    case Fault::Drop:
+        socket->abort();
+        break;
+    case Fault::Stall:
+        m_stalled.push_back(responder);
+        break;
+    default:
+        answer(*responder, faultStatus(fault), QByteArrayLiteral("application/json"), faultBody(fault));
+        break;
+    }
+    Q_EMIT requestReceived(path);
+    return true;
+}
+
+void FaultProxy::forward(const QHttpServerRequest &request, QTcpSocket *socket,
+                         std::shared_ptr<QHttpServerResponder> responder, bool truncate)
+{
+    QUrl target(m_upstream);
+    target.setPath(request.url().path());
+    target.setQuery(request.url().query(QUrl::FullyEncoded), QUrl::StrictMode);
+    QNetworkRequest out(target);
+    out.setSslConfiguration(HttpRequest::trustedTls(m_caFile));
+    for (const auto &[name, value] : request.headers()) {
+        const QByteArray lower = name.toLower();
+        if (lower != "host" && lower != "content-length" && lower != "connection")
+            out.setRawHeader(name, value);
+    }
+    const QByteArray method = request.method() == QHttpServerRequest::Method::Get ? QByteArrayLiteral("GET")
+                                                                                    : QByteArrayLiteral("POST");
+    QNetworkReply *reply = m_manager.sendCustomRequest(out, method, request.body());
+    // The client may have given up and closed the connection meanwhile.
+    connect(reply, &QNetworkReply::finished, this, [reply, responder, truncate, alive = QPointer<QTcpSocket>(socket)] {
+        reply->deleteLater();
+        if (!alive || alive->state() != QAbstractSocket::ConnectedState)
+            return;
+        QByteArray body = reply->readAll();
+        if (truncate)
+            body.truncate(body.size() / 2);
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        answer(*responder, status > 0 ? status : 502, reply->header(QNetworkRequest::ContentTypeHeader).toByteArray(),
+               body);
+    });
+}
+
+void FaultProxy::missingHandler(const QHttpServerRequest &, QTcpSocket *)
+{
+    // Every request is handled above.
+}
+
+quint16 closedPort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    const quint16 port = server.serverPort();
+    server.close();
+    return port;
+}
+
+} // namespace tamrix::test

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+#include <QHash>
+#include <QNetworkAccessManager>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QHttpServerResponder;
+
+namespace tamrix::test {
+
+// The ways an answer can go wrong on the way to the client.
+enum class Fault {
+    None,          // passed on to the service as it is
+    Drop,          // the connection is closed without an answer
+    Unauthorized,  // 401
+    NotFound,      // 404
+    ServerError,   // 500
+    Stall,         // the request is taken and never answered
+    Malformed,     // 200 with JSON that does not parse
+    Truncated,     // the service's real answer cut in half
+    BadScramble,   // "isJiami" true with a "data" that does not descramble
+};
+
+// A loopback HTTPS proxy in front of the reference service's API server. It counts every
+// request by path and answers the ones a test chose with a fault instead of the service's
+// answer. It shows the service's own certificate, or one no profile trusts.
+class FaultProxy : public QAbstractHttpServer
+{
+    Q_OBJECT
+public:
+    // `upstream` is the API base address, `caFile` the CA that signed it; the proxy shows
+    // `certFile`/`keyFile` (the service's own pair, or the untrusted test pair).
+    FaultProxy(QString upstream, QString caFile, QString certFile, QString keyFile, QObject *parent = nullptr);
+    ~FaultProxy() override;
+
+    [[nodiscard]] bool start();
+    [[nodiscard]] QString errorString() const { return m_error; }
+    // "https://127.0.0.1:<port>/"
+    [[nodiscard]] QString baseUrl() const;
+
+    // The fault for one path, or for every path ("*"); a path's own setting wins.
+    void setFault(const QString &path, Fault fault) { m_faults.insert(path, fault); }
+    void clearFaults() { m_faults.clear(); }
+
+    [[nodiscard]] int count(const QString &path) const { return m_counts.value(path); }
+    [[nodiscard]] int total() const { return m_total; }
+    void clearCounts();
+
+Q_SIGNALS:
+    void requestReceived(const QString &path);
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    void forward(const QHttpServerRequest &request, QTcpSocket *socket, std::shared_ptr<QHttpServerResponder> responder,
+                 bool truncate);
+
+    QString m_upstream;
+    QString m_caFile;
+    QString m_certFile;
+    QString m_keyFile;
+    quint16 m_port = 0;
+    QString m_error;
+    QHash<QString, Fault> m_faults;
+    QHash<QString, int> m_counts;
+    int m_total = 0;
+    QNetworkAccessManager m_manager;
+    std::vector<std::shared_ptr<QHttpServerResponder>> m_stalled;
+};
+
+// A loopback port nothing listens on (taken and let go at once).
+[[nodiscard]] quint16 closedPort();
+
+} // namespace tamrix::test
