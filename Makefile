@@ -3,7 +3,7 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: run test bench deps build package install
+.PHONY: run test bench deps build package install asan
 
 PREFIX ?= /usr/local
 
@@ -30,3 +30,9 @@ package: build
 
 install: build
 	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The whole suite under AddressSanitizer and UBSan (its own build tree, build-asan).
+asan: deps
+	@cmake --preset asan
+	@cmake --build --preset asan
+	@TAMRIX_CTEST_PRESET=asan bash tools/test.sh build-asan
