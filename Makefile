@@ -3,7 +3,7 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: run test faults bench deps build package install fuzz fuzz-corpus soak
+.PHONY: run test faults bench deps build package install fuzz fuzz-corpus soak asan
 
 PREFIX ?= /usr/local
 
@@ -47,3 +47,9 @@ package: build
 
 install: build
 	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# The whole suite under AddressSanitizer and UBSan (its own build tree, build-asan).
+asan: deps
+	@cmake --preset asan
+	@cmake --build --preset asan
+	@TAMRIX_CTEST_PRESET=asan bash tools/test.sh build-asan

@@ -15,5 +15,11 @@ export TAMRIX_TOKEN_STORE=file
 shift || true
 labels=("$@")
 [ ${#labels[@]} -eq 0 ] && labels=(-LE faults)
+# A preset (the sanitizer run) brings its own build tree and environment.
+if [ -n "${TAMRIX_CTEST_PRESET:-}" ]; then
+  where=(--preset "$TAMRIX_CTEST_PRESET")
+else
+  where=(--test-dir "$build_dir")
+fi
 exec xvfb-run -a -s "-screen 0 1280x800x24" \
-  ctest --test-dir "$build_dir" --output-on-failure -j 2 --timeout 600 "${labels[@]}"
+  ctest "${where[@]}" --output-on-failure -j 2 --timeout 600 "${labels[@]}"
