@@ -8,9 +8,8 @@ PagedGrid {
     property ActorTabPageModel page
     pager: page
     model: page ? page.titles : null
+    // The last column's gap makes the margin on the left.
     layout: page ? page.gridLayout(width - 10) : ({ tileWidth: 200, tileHeight: 333, gap: 10 })
-    // Mirrored by the page: the last column's gap is on the left.
-    leftMargin: 10
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 

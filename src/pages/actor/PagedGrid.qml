@@ -10,7 +10,8 @@ GridView {
     property var layout: ({ tileWidth: 200, tileHeight: 333, gap: 16 })
 
     clip: true
-    cellWidth: layout.tileWidth + layout.gap
+    // A hair under the exact share, so that rounding never drops a column.
+    cellWidth: layout.tileWidth + layout.gap - 0.01
     cellHeight: layout.tileHeight + layout.gap
     cacheBuffer: Math.round(cellHeight)
     boundsBehavior: Flickable.DragAndOvershootBounds
