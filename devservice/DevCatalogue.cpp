@@ -45,6 +45,7 @@ QString DevCatalogue::load()
 {
     if (const QString error = readSeed(); !error.isEmpty())
         return error;
+    creditShowcaseActor();
     addSynthetic(m_service.options().syntheticTitles);
     return {};
 }

@@ -163,6 +163,9 @@ public:
 private:
     QString readSeed();
     void addSynthetic(int count);
+    // Casts one actor in every seed title, so that each tab of that actor's page has
+    // two pages or more.
+    void creditShowcaseActor();
 
     DevService &m_service;
     std::map<qint64, DevTitle> m_titles;

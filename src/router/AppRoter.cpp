@@ -28,6 +28,10 @@ const QHash<QString, PageEntry> &builtPages()
         {QStringLiteral("/player"), {QStringLiteral("qrc:/Tamrix/Ui/pages/player/MoviePlayerV3.qml"), true}},
         {QStringLiteral("/search"), {QStringLiteral("qrc:/Tamrix/Ui/pages/search/SearchPageV2.qml"), true}},
         {QStringLiteral("/studioList"), {QStringLiteral("qrc:/Tamrix/Ui/pages/index/EmptyPage.qml"), true}},
+        {QStringLiteral("/actorList"), {QStringLiteral("qrc:/Tamrix/Ui/pages/actor/ActorListPage.qml"), true}},
+        // These two bring their own frame.
+        {QStringLiteral("/actorDetail"), {QStringLiteral("qrc:/Tamrix/Ui/pages/actor/ActorDetailPage.qml"), false}},
+        {QStringLiteral("/studioDetail"), {QStringLiteral("qrc:/Tamrix/Ui/pages/studio/StudioDetailPage.qml"), false}},
     };
     return pages;
 }

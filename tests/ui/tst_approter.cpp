@@ -74,9 +74,19 @@ private Q_SLOTS:
     void routesWithoutPagesOpenNothing()
     {
         AppRoter *r = AppRoter::router();
+        r->push(QStringLiteral("/elsewhere?id=4"));
+        QCOMPARE(r->depth(), 1);
+    }
+
+    void peoplePagesStackOnEachOther()
+    {
+        AppRoter *r = AppRoter::router();
+        r->showActorList();
         r->showActorDetail(4);
         r->showStudioDetail(5);
-        QCOMPARE(r->depth(), 1);
+        QCOMPARE(r->stack(), (QStringList{"/index", "/actorList", "/actorDetail?id=4", "/studioDetail?id=5"}));
+        r->pop();
+        QCOMPARE(r->currentRoute(), QStringLiteral("/actorDetail?id=4"));
     }
 
     void playAsksForSignInFirst_data()
@@ -138,7 +148,12 @@ private Q_SLOTS:
                                 << true;
         QTest::newRow("studio list is empty") << "/studioList" << "qrc:/Tamrix/Ui/pages/index/EmptyPage.qml" << true;
         QTest::newRow("search") << "/search" << "qrc:/Tamrix/Ui/pages/search/SearchPageV2.qml" << true;
-        QTest::newRow("not built yet") << "/actorDetail?id=1" << "" << false;
+        QTest::newRow("actor list") << "/actorList" << "qrc:/Tamrix/Ui/pages/actor/ActorListPage.qml" << true;
+        QTest::newRow("actor page brings its own frame")
+            << "/actorDetail?id=1" << "qrc:/Tamrix/Ui/pages/actor/ActorDetailPage.qml" << false;
+        QTest::newRow("studio page brings its own frame")
+            << "/studioDetail?id=1" << "qrc:/Tamrix/Ui/pages/studio/StudioDetailPage.qml" << false;
+        QTest::newRow("unknown path") << "/elsewhere?id=1" << "" << false;
     }
     void routeTableGivesPagesAndFrames()
     {

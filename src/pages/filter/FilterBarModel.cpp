@@ -44,7 +44,7 @@ void FilterBarModel::fillMissingRows()
         const QVariantList chips = row.toList();
         if (chips.isEmpty())
             continue;
-        const QString key = rowKey(chips.first().toMap());
+        const QString key = keyOf(chips.first().toMap());
         if (!m_selection.contains(key)) {
             m_selection.insert(key, allSelected);
             filled = true;
@@ -58,7 +58,7 @@ void FilterBarModel::selectItems(const QVariantList &items)
 {
     for (const QVariant &v : items) {
         const QVariantMap item = v.toMap();
-        m_selection.insert(rowKey(item), intField(item, kId).value_or(allSelected));
+        m_selection.insert(keyOf(item), intField(item, kId).value_or(allSelected));
     }
     fillMissingRows();
     Q_EMIT selectionChanged();
@@ -80,7 +80,7 @@ void FilterBarModel::selectFromParams(const QVariantMap &params)
 
 bool FilterBarModel::checkSelect(const QVariantMap &item) const
 {
-    const QVariant chosen = m_selection.value(rowKey(item));
+    const QVariant chosen = m_selection.value(keyOf(item));
     if (!chosen.isValid())
         return false;
     const qint64 value = chosen.toLongLong();
@@ -93,7 +93,7 @@ void FilterBarModel::tap(const QVariantMap &item)
 {
     const qint64 value =
         intField(item, kIsAll).value_or(0) == 1 ? allSelected : intField(item, kId).value_or(allSelected);
-    m_selection.insert(rowKey(item), value);
+    m_selection.insert(keyOf(item), value);
     Q_EMIT selectionChanged();
     Q_EMIT changed(m_selection);
 }

@@ -42,6 +42,10 @@ Q_SIGNALS:
     void selectionChanged();
     void changed(const QVariantMap &selection);
 
+protected:
+    // The selection key of a chip's row; the actor bar names its rows by text instead.
+    [[nodiscard]] virtual QString keyOf(const QVariantMap &item) const { return rowKey(item); }
+
 private:
     void fillMissingRows();
 

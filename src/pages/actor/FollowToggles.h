@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QFuture>
+#include <QJsonObject>
+#include <QObject>
+#include <QQmlEngine>
+#include <QString>
+
+#include <functional>
+
+namespace tamrix {
+
+// The favourite and subscription buttons of an actor or a studio: one busy flag for both,
+// "remove" exactly when subscribed, and the state changes only when the answer's "code" is 1.
+class FollowToggles : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by the actor and studio pages")
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(bool isCollect READ isCollect NOTIFY stateChanged)
+    Q_PROPERTY(bool isSubscribe READ isSubscribe NOTIFY stateChanged)
+
+public:
+    using Favourite = std::function<QFuture<QJsonObject>(qint64 id)>;
+    using Subscribe = std::function<QFuture<QJsonObject>(const QString &type, qint64 id)>;
+
+    // `needsSignIn`: ask for sign-in and send nothing while nobody is signed in.
+    FollowToggles(bool needsSignIn, Favourite favourite, Subscribe subscribe, QObject *parent = nullptr);
+
+    [[nodiscard]] bool busy() const { return m_busy; }
+    [[nodiscard]] bool isCollect() const { return m_isCollect; }
+    [[nodiscard]] bool isSubscribe() const { return m_isSubscribe; }
+
+    // The record's id and states, as the detail answer gives them.
+    void setRecord(qint64 id, bool isCollect, bool isSubscribe);
+
+    Q_INVOKABLE void toggleFavourite();
+    Q_INVOKABLE void toggleSubscribe();
+
+Q_SIGNALS:
+    void busyChanged();
+    void stateChanged();
+    // Nobody was signed in: the sign-in dialog was asked for and nothing was sent.
+    void signInRequested();
+    // The server answered with a "code" other than 1; its "msg" is for the user.
+    void refused(const QString &msg);
+    // A toggle request ended, answered or failed.
+    void toggleFinished();
+
+private:
+    bool start();
+    void finish(const QFuture<QJsonObject> &future, std::function<void(const QJsonObject &)> onCodeOne);
+    void setBusy(bool busy);
+
+    bool m_needsSignIn;
+    Favourite m_favourite;
+    Subscribe m_subscribe;
+    qint64 m_id = 0;
+    bool m_busy = false;
+    bool m_isCollect = false;
+    bool m_isSubscribe = false;
+};
+
+} // namespace tamrix

@@ -1,0 +1,176 @@
+// The actor list, the actor page and the studio page offscreen against the real reference
+// service: what a new user sees and where a tap leads, the gallery's full-size viewer, and
+// the studio's description dialog.
+#include "UiTestSupport.h"
+
+#include "config/AppFonts.h"
+#include "config/AppSession.h"
+#include "core/AppState.h"
+#include "model/AppConfigData.h"
+#include "router/AppRoter.h"
+#include "support/ClientSetup.h"
+#include "support/DevServiceProcess.h"
+#include "window/ImageNetworkFactory.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace tamrix;
+
+namespace {
+
+using tamrix::test::itemsNamed;
+
+QQuickItem *itemNamed(QQuickItem *root, const QString &name)
+{
+    return itemsNamed(root, name).value(0);
+}
+
+QList<QQuickItem *> visibleNamed(QQuickItem *root, const QString &name)
+{
+    QList<QQuickItem *> out;
+    for (QQuickItem *item : itemsNamed(root, name)) {
+        if (item->isVisible() && item->width() > 0)
+            out << item;
+    }
+    return out;
+}
+
+QPoint centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+} // namespace
+
+class TestPeoplePages : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    test::DevServiceProcess m_service;
+    ImageNetworkFactory m_factory;
+    std::unique_ptr<QQmlEngine> m_engine;
+
+    std::unique_ptr<QQuickWindow> open(const QByteArray &page, const QString &route)
+    {
+        QQmlComponent component(m_engine.get());
+        component.setData("import QtQuick\nimport Tamrix.Ui\nWindow { width: 1070; height: 720; visible: true; color: \"black\"\n"
+                              + page + " { objectName: \"page\"; anchors.fill: parent; route: \"" + route.toUtf8()
+                              + "\" } }",
+                          QUrl(QStringLiteral("qrc:/test/Window.qml")));
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
+        if (!window) {
+            qWarning() << component.errors();
+            return {};
+        }
+        QQuickItem *item = itemNamed(window->contentItem(), QStringLiteral("page"));
+        if (!item || !QTest::qWaitForWindowExposed(window.get())
+            || !QTest::qWaitFor([item] { return item->property("loaded").toBool(); }, 20000))
+            return {};
+        return window;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
+        test::useTestStore();
+        AppFonts::install();
+        QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
+        m_service.pointClientHere();
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->setNetworkAccessManagerFactory(&m_factory);
+        test::addUiImportPath(*m_engine);
+    }
+
+    void init()
+    {
+        AppState::reset();
+        AppConfigData config;
+        config.V = false;
+        AppState::setCurrentConfig(config);
+        AppSession::instance()->refresh();
+        AppRoter::router()->reset();
+    }
+
+    void actorListShowsPortraitsThatOpenTheActor()
+    {
+        auto window = open("ActorListPage", QStringLiteral("/actorList"));
+        QVERIFY(window);
+        QQuickItem *root = window->contentItem();
+        QCOMPARE(itemNamed(root, "barTitle")->property("text").toString(), QStringLiteral("ئاكتيورلار"));
+        QCOMPARE(visibleNamed(root, "chipRow").size(), 2);
+        QTRY_VERIFY(!visibleNamed(root, "actorTile").isEmpty());
+        // Right to left: the first actor's tile is the rightmost of the first line.
+        QList<QQuickItem *> tiles = visibleNamed(root, "actorTile");
+        QQuickItem *first = tiles.first();
+        for (QQuickItem *t : tiles) {
+            if (qAbs(t->mapToScene(QPointF()).y() - first->mapToScene(QPointF()).y()) < 1)
+                QVERIFY(t->mapToScene(QPointF()).x() <= first->mapToScene(QPointF()).x());
+        }
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(first));
+        QVERIFY(AppRoter::router()->currentRoute().startsWith(QLatin1String("/actorDetail?id=60")));
+    }
+
+    void actorPageTabsAndTheGalleryViewer()
+    {
+        auto window = open("ActorDetailPage", QStringLiteral("/actorDetail?id=601"));
+        QVERIFY(window);
+        QQuickItem *root = window->contentItem();
+        QCOMPARE(itemNamed(root, "pageTitle")->property("text").toString(), QStringLiteral("ئاكتيورلار ھەققىدە"));
+        QVERIFY(!itemNamed(root, "headerName")->property("text").toString().isEmpty());
+        QVERIFY(!itemNamed(root, "actorLoading")->isVisible());
+        const QList<QQuickItem *> tabs = visibleNamed(root, "actorTab");
+        QCOMPARE(tabs.size(), 7);
+        // The first tab sits at the right and shows its titles.
+        QVERIFY(tabs.first()->mapToScene(QPointF()).x() > tabs.last()->mapToScene(QPointF()).x());
+        QTRY_VERIFY_WITH_TIMEOUT(!visibleNamed(root, "actorMovieTile").isEmpty(), 20000);
+
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(tabs.last()));
+        QTRY_VERIFY_WITH_TIMEOUT(!visibleNamed(root, "galleryPicture").isEmpty(), 20000);
+        QQuickItem *viewer = itemNamed(root, "galleryViewer");
+        QVERIFY(!viewer->isVisible());
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(visibleNamed(root, "galleryPicture").first()));
+        QTRY_VERIFY(viewer->isVisible());
+        QQuickItem *picture = itemNamed(viewer, "viewerPicture");
+        // The one picture tapped, at its full size.
+        QCOMPARE(itemsNamed(viewer, "viewerPicture").size(), 1);
+        QVERIFY(!picture->property("source").toUrl().toString().contains(QLatin1String("?w=")));
+        QTRY_COMPARE_WITH_TIMEOUT(picture->property("status").toInt(), 1, 20000); // Image.Ready
+        QCOMPARE(picture->width(), picture->implicitWidth());
+        // The wheel zooms in.
+        const qreal before = picture->width();
+        QWheelEvent wheel(QPointF(500, 300), window->mapToGlobal(QPoint(500, 300)), {}, QPoint(0, 240), Qt::NoButton,
+                          {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window.get(), &wheel);
+        QTRY_VERIFY(picture->width() > before);
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(!viewer->isVisible());
+    }
+
+    void studioPageSectionsAndDescription()
+    {
+        auto window = open("StudioDetailPage", QStringLiteral("/studioDetail?id=701"));
+        QVERIFY(window);
+        QQuickItem *root = window->contentItem();
+        QCOMPARE(itemNamed(root, "pageTitle")->property("text").toString(), QStringLiteral("سىتۇدىيە ھەققىدە"));
+        QVERIFY(!visibleNamed(root, "studioSection").isEmpty());
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(itemNamed(root, "headerText")));
+        // The popup lives in the window's overlay.
+        QTRY_COMPARE(visibleNamed(window->contentItem(), "dialogText").size(), 1);
+        QVERIFY(visibleNamed(window->contentItem(), "dialogText").first()->property("text").toString().startsWith("    "));
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        QTRY_VERIFY(visibleNamed(window->contentItem(), "dialogText").isEmpty());
+    }
+};
+
+QTEST_MAIN(TestPeoplePages)
+#include "tst_peoplepages.moc"

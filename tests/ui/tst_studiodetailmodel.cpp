@@ -1,0 +1,202 @@
+// The studio page against the real reference service: its sections, the toggles that send
+// their request whoever is signed in and change only on "code" 1, the busy flag, and a
+// refusal's message.
+#include "UiTestSupport.h"
+
+#include "../devservice/AccountKit.h"
+#include "core/AppState.h"
+#include "model/UserModel.h"
+#include "pages/actor/FollowToggles.h"
+#include "pages/studio/StudioDetailPageModel.h"
+#include "router/AppRoter.h"
+#include "support/ClientSetup.h"
+#include "support/DevServiceProcess.h"
+#include "support/HttpsTestServer.h"
+#include "support/LogCapture.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tamrix;
+
+namespace {
+
+QStringList bodiesTo(const test::LogCapture &log, const QString &path)
+{
+    QStringList out;
+    const QStringList &lines = log.lines();
+    for (qsizetype i = 0; i + 2 < lines.size(); ++i) {
+        if (lines.at(i) == QStringLiteral("----path--:%1------").arg(path))
+            out << lines.at(i + 2).mid(QStringLiteral("----data:").size()).chopped(QStringLiteral("------").size());
+    }
+    return out;
+}
+
+std::unique_ptr<StudioDetailPageModel> openStudio(const QString &route)
+{
+    auto page = std::make_unique<StudioDetailPageModel>();
+    QSignalSpy done(page.get(), &StudioDetailPageModel::loadFinished);
+    page->setRoute(route);
+    if (!page->loading() || !done.wait(20000))
+        return {};
+    return page;
+}
+
+// Taps a toggle and waits for its end.
+bool tapped(FollowToggles *toggles, bool favourite)
+{
+    QSignalSpy done(toggles, &FollowToggles::toggleFinished);
+    favourite ? toggles->toggleFavourite() : toggles->toggleSubscribe();
+    return toggles->busy() && done.wait(20000) && !toggles->busy();
+}
+
+} // namespace
+
+class TestStudioDetailModel : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_home;
+    test::DevServiceProcess m_service;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_home.isValid());
+        qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
+        test::useTestStore();
+        QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
+    }
+
+    void init()
+    {
+        m_service.pointClientHere();
+        AppRoter::router()->reset();
+    }
+
+    void cleanup()
+    {
+        Utile::setToken(std::nullopt);
+        AppState::reset();
+        AppRoter::router()->reset();
+    }
+
+    void headerAndSections()
+    {
+        const auto page = openStudio(QStringLiteral("/studioDetail?id=702"));
+        QVERIFY(page);
+        QCOMPARE(page->studioId(), 702);
+        QVERIFY(!page->loading());
+        QVERIFY(!page->name().isEmpty());
+        QVERIFY(!page->picture().isEmpty());
+        const QVariantList sections = page->sections();
+        QVERIFY(!sections.isEmpty());
+        for (const QVariant &s : sections) {
+            QVERIFY(!s.toMap().value("title").toString().isEmpty());
+            const QVariantList titles = s.toMap().value("data").toList();
+            QVERIFY(!titles.isEmpty());
+            QVERIFY(titles.first().toMap().value("id").toLongLong() > 0);
+        }
+    }
+
+    // Sections and "list" the reference service never leaves out.
+    void oddSections_data()
+    {
+        QTest::addColumn<QByteArray>("extra");
+        QTest::addColumn<QStringList>("expected"); // "title|titles"
+        QTest::newRow("no list: the header alone") << QByteArray() << QStringList();
+        QTest::newRow("a section without data or title")
+            << QByteArray(R"(,"list":[{"title":"a"},{"data":[{"id":4,"name":"x"}]}])") << QStringList{"a|0", "|1"};
+    }
+    void oddSections()
+    {
+        QFETCH(QByteArray, extra);
+        QFETCH(QStringList, expected);
+        test::HttpsTestServer server;
+        QVERIFY(test::pointClientAt(server));
+        server.script(QStringLiteral("/api/Studios/getDetail"),
+                      test::ScriptedAnswer::json(R"({"code":1,"msg":"","isJiami":false,"data":{"id":9,"name":"s")" + extra
+                                                 + "}}"));
+        const auto page = openStudio(QStringLiteral("/studioDetail?id=9"));
+        QVERIFY(page);
+        QCOMPARE(page->name(), QStringLiteral("s"));
+        QStringList got;
+        for (const QVariant &s : page->sections())
+            got << s.toMap().value("title").toString() + u'|' + QString::number(s.toMap().value("data").toList().size());
+        QCOMPARE(got, expected);
+    }
+
+    void signedOutTheRequestGoesAndTheServerDecides()
+    {
+        const auto page = openStudio(QStringLiteral("/studioDetail?id=703"));
+        QVERIFY(page);
+        AppRoter::router()->setDialogBuilt(QStringLiteral("login"), true);
+        FollowToggles *toggles = page->toggles();
+        test::LogCapture log;
+        QVERIFY(tapped(toggles, false));
+        QVERIFY(tapped(toggles, true));
+        // Sent without a sign-in check; the service refuses an unknown user, so nothing changes.
+        QCOMPARE(bodiesTo(log, "/api/UserMovieControl/subscribe"), QStringList{"{type: add, id: 703, subscribe_type: 2}"});
+        QCOMPARE(bodiesTo(log, "/api/UserMovieControl/addFavoriteList"), QStringList{"{content_id: 703, type: 20}"});
+        QVERIFY(!toggles->isSubscribe());
+        QVERIFY(!toggles->isCollect());
+    }
+
+    void signedInAddRemoveAndFavourite()
+    {
+        QVERIFY(!test::signInWithPassword(QStringLiteral("13800000001"), QStringLiteral("tamrix123")).isEmpty());
+        const auto page = openStudio(QStringLiteral("/studioDetail?id=704"));
+        QVERIFY(page);
+        FollowToggles *toggles = page->toggles();
+        test::LogCapture log;
+        QVERIFY(tapped(toggles, false));
+        QVERIFY(toggles->isSubscribe());
+        QVERIFY(tapped(toggles, false));
+        QVERIFY(!toggles->isSubscribe());
+        QCOMPARE(bodiesTo(log, "/api/UserMovieControl/subscribe"),
+                 (QStringList{"{type: add, id: 704, subscribe_type: 2}", "{type: remove, id: 704, subscribe_type: 2}"}));
+        const bool collected = toggles->isCollect();
+        QVERIFY(tapped(toggles, true));
+        QCOMPARE(toggles->isCollect(), !collected);
+        QVERIFY(tapped(toggles, true));
+        QCOMPARE(toggles->isCollect(), collected);
+
+        // A second tap on either toggle while one runs is ignored.
+        log.clear();
+        QSignalSpy done(toggles, &FollowToggles::toggleFinished);
+        toggles->toggleSubscribe();
+        toggles->toggleFavourite();
+        toggles->toggleSubscribe();
+        QVERIFY(done.wait(20000));
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(bodiesTo(log, "/api/UserMovieControl/subscribe").size(), 1);
+        QCOMPARE(bodiesTo(log, "/api/UserMovieControl/addFavoriteList").size(), 0);
+        QVERIFY(toggles->isSubscribe());
+        QVERIFY(tapped(toggles, false));
+    }
+
+    void refusalChangesNothingAndGivesTheMessage()
+    {
+        QVERIFY(!test::signInWithPassword(QStringLiteral("13800000001"), QStringLiteral("tamrix123")).isEmpty());
+        // No such studio: the page stays empty, and the toggles go out with id 0.
+        auto page = std::make_unique<StudioDetailPageModel>();
+        QSignalSpy loaded(page.get(), &StudioDetailPageModel::loadFinished);
+        page->setRoute(QStringLiteral("/studioDetail?id=x"));
+        QCOMPARE(page->studioId(), 0);
+        QVERIFY(loaded.wait(20000));
+        QVERIFY(!page->loading());
+        QVERIFY(page->name().isEmpty());
+        QVERIFY(page->sections().isEmpty());
+
+        FollowToggles *toggles = page->toggles();
+        QSignalSpy refused(toggles, &FollowToggles::refused);
+        QVERIFY(tapped(toggles, false));
+        QCOMPARE(refused.count(), 1);
+        QVERIFY(!refused.first().first().toString().isEmpty());
+        QVERIFY(!toggles->isSubscribe());
+    }
+};
+
+QTEST_MAIN(TestStudioDetailModel)
+#include "tst_studiodetailmodel.moc"
