@@ -29,7 +29,7 @@ QFuture<QJsonObject> Movie::getSubTitleList(qint64 movieId, int movieIndex)
             // The track list is the first thing to look at when subtitles go missing.
             const QJsonValue data = envelope.value(QStringLiteral("data"));
             qCInfo(lcServices).noquote() << JsonMap::toPlainText(QVariant::fromValue(data));
-            return yield::isCodeOne(envelope) ? yield::dataOf(envelope) : QJsonObject();
+            return yield::isCodeOne(envelope) ? yield::recordOf(envelope) : QJsonObject();
         });
 }
 

@@ -202,7 +202,12 @@ void TestServiceCatalogue::operation()
         m_server.script(path, ScriptedAnswer::json(answer));
         const QFuture<QJsonObject> future = call();
         QVERIFY(test::waitFor(future));
-        QVERIFY(!test::failureOf(future));
+        const QJsonObject envelope = parse(answer);
+        const bool codeOne = envelope.value(QStringLiteral("code")).toInt() == 1;
+        // A record that is no object fails the call, so a page keeps what it showed.
+        const bool recordExpected = yields == Yields::Data || (yields == Yields::DataIfCodeOne && codeOne);
+        const bool mustFail = recordExpected && !envelope.value(QStringLiteral("data")).isObject();
+        QCOMPARE(bool(test::failureOf(future)), mustFail);
         QCOMPARE(m_server.requests().size(), 1);
 
         const test::RecordedRequest r = m_server.lastRequest();
@@ -216,8 +221,8 @@ void TestServiceCatalogue::operation()
         if (serialId)
             QCOMPARE(r.header("serial-id"), QByteArray("8lskfitn6x4an"));
 
-        const QJsonObject envelope = parse(answer);
-        const bool codeOne = envelope.value(QStringLiteral("code")).toInt() == 1;
+        if (mustFail)
+            continue;
         const QJsonObject data = envelope.value(QStringLiteral("data")).toObject();
         QJsonObject expected;
         switch (yields) {

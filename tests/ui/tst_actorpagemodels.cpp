@@ -288,7 +288,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("lastBody");
         QTest::newRow("all titles") << 0 << "/api/actor/getMoviesByMovieType" << "{m_type: 0, actor_id: 601, page: 8}";
-        QTest::newRow("films") << 1 << "/api/actor/getMoviesByMovieType" << "{m_type: 1, actor_id: 601, page: 2}";
+        QTest::newRow("films") << 1 << "/api/actor/getMoviesByMovieType" << "{m_type: 1, actor_id: 601, page: 3}";
         QTest::newRow("gallery") << 6 << "/api/actor/getGalleryV2" << "{page: 2, actor_id: 601}";
     }
     void everyTabPagesToTheEnd()

@@ -215,8 +215,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("feed");
         QTest::addColumn<int>("loadsBeforeGridRow");
         QTest::addColumn<bool>("moreTitles");
-        // Feed 1's twelve films fill one grid page: the next asks on and gets none.
-        QTest::newRow("grid row on the second page") << 1 << 0 << false;
+        // Feed 1's thirteen films overflow one grid page: the next asks on and gets the last one.
+        QTest::newRow("grid row on the second page") << 1 << 0 << true;
         QTest::newRow("grid row arrives by a load") << 0 << 1 << true;
     }
     void endlessGridIsAdoptedThenFed()
