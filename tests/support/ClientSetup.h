@@ -6,6 +6,7 @@
 #include "support/HttpsTestServer.h"
 #include "support/TestProfile.h"
 
+#include <QSettings>
 #include <QStandardPaths>
 
 namespace tamrix::test {
@@ -15,6 +16,10 @@ inline void useTestStore()
 {
     qputenv("TAMRIX_TOKEN_STORE", "file");
     QStandardPaths::setTestModeEnabled(true);
+    // ctest runs programs side by side: each keeps its settings in its own folder, so one
+    // program's stored choices never leak into another's start.
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                       QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
     LocalStore::initialize();
 }
 
