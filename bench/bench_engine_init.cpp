@@ -1,13 +1,16 @@
-// Time from creating the engine to its `initialize` event for a local HTTPS clip, next to
-// the mpv command line showing one frame of the same address (`--vo=null --ao=null
-// --frames=1`, trusting the same CA), alternating, medians. Then the peak RSS of a
-// separate process whose window plays the 720p clip.
+// Time from creating the engine to its `initialize` event for a local HTTPS clip, next to a
+// bare libmpv in this same process doing the same: created with the same start options, no
+// picture (`vo=null`, as the engine without a surface), trusting the same CA, timed from
+// mpv_create to its first frame decoded with the duration known (the engine's own end
+// point). Alternating, medians, with the parts of each. Then the peak RSS of a separate
+// process whose window plays the 720p clip.
 #include "BenchStats.h"
 #include "core/ServiceProfile.h"
 #include "player/DiyPlayer.h"
 #include "player/DiyPlayerController.h"
 #include "player/ExtPlayerController.h"
 #include "player/ExtVideo.h"
+#include "player/MpvStartOptions.h"
 #include "support/HttpsTestServer.h"
 #include "support/StaticHttpsServer.h"
 #include "support/TestClips.h"
@@ -22,7 +25,10 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <mpv/client.h>
+
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -44,8 +50,19 @@ void trustTestCa(const QString &caFile)
     ServiceProfile::setCurrent(profile);
 }
 
-// Milliseconds from creating the engine to its initialize event; negative on failure.
-double timeEngine(const QUrl &url)
+struct Timed
+{
+    double total = -1; // create -> ready; negative on failure
+    double started = -1, loadfile = -1, loaded = -1, restarted = -1;
+};
+
+double msSince(const QElapsedTimer &clock)
+{
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// From creating the engine to its initialize event, and the engine's own steps.
+Timed timeEngine(const QUrl &url)
 {
     QElapsedTimer clock;
     clock.start();
@@ -55,25 +72,80 @@ double timeEngine(const QUrl &url)
     const QDeadlineTimer deadline(20000);
     while (!ready && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
-    return ready ? ms : -1;
+    Timed t;
+    if (!ready)
+        return t;
+    t.total = msSince(clock);
+    const ExtPlayerController::StartTimes &s = engine.startTimes();
+    t.started = s.started;
+    t.loadfile = s.loadfile;
+    t.loaded = s.loaded;
+    t.restarted = s.restarted;
+    return t;
 }
 
-// Milliseconds for the mpv command line to open the address, show one frame and exit.
-double timeMpvCli(const QUrl &url, const QString &caFile)
+// The same with the bare library: mpv_create, options, initialise, loadfile, and waiting on
+// its events until the first frame is decoded and the duration known.
+Timed timeBareMpv(const QUrl &url, const QString &caFile)
 {
-    QProcess mpv;
-    mpv.setProcessChannelMode(QProcess::MergedChannels);
     QElapsedTimer clock;
     clock.start();
-    mpv.start(QStringLiteral("mpv"), {QStringLiteral("--no-config"), QStringLiteral("--vo=null"), QStringLiteral("--ao=null"),
-                                      QStringLiteral("--frames=1"), QStringLiteral("--tls-verify=yes"),
-                                      QStringLiteral("--tls-ca-file=") + caFile, url.toString()});
-    if (!mpv.waitForFinished(20000) || mpv.exitCode() != 0) {
-        std::fprintf(stderr, "mpv failed: %s\n", mpv.readAll().constData());
-        return -1;
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_handle *mpv = mpv_create();
+    if (!mpv)
+        return {};
+    for (const MpvOption &option : kMpvStartOptions)
+        mpv_set_option_string(mpv, option.name, option.value);
+    const QByteArray ca = caFile.toLocal8Bit();
+    mpv_set_option_string(mpv, "tls-verify", "yes");
+    mpv_set_option_string(mpv, "tls-ca-file", ca.constData());
+    mpv_set_option_string(mpv, "vo", "null");
+    Timed t;
+    if (mpv_initialize(mpv) < 0) {
+        mpv_terminate_destroy(mpv);
+        return t;
     }
-    return double(clock.nsecsElapsed()) / 1e6;
+    mpv_observe_property(mpv, 1, "duration", MPV_FORMAT_DOUBLE);
+    t.started = msSince(clock);
+    const QByteArray address = url.toString(QUrl::FullyEncoded).toUtf8();
+    const char *command[] = {"loadfile", address.constData(), nullptr};
+    mpv_command_async(mpv, 0, command);
+    t.loadfile = msSince(clock);
+    bool haveDuration = false;
+    const QDeadlineTimer deadline(20000);
+    while (!deadline.hasExpired() && (t.restarted < 0 || !haveDuration)) {
+        const mpv_event *event = mpv_wait_event(mpv, 1.0);
+        if (event->event_id == MPV_EVENT_FILE_LOADED)
+            t.loaded = msSince(clock);
+        else if (event->event_id == MPV_EVENT_PLAYBACK_RESTART && t.loaded >= 0 && t.restarted < 0)
+            t.restarted = msSince(clock);
+        else if (event->event_id == MPV_EVENT_PROPERTY_CHANGE
+                 && static_cast<mpv_event_property *>(event->data)->format == MPV_FORMAT_DOUBLE)
+            haveDuration = true;
+        else if (event->event_id == MPV_EVENT_END_FILE)
+            break;
+    }
+    if (t.restarted >= 0 && haveDuration)
+        t.total = msSince(clock);
+    mpv_terminate_destroy(mpv);
+    return t;
+}
+
+void printParts(const char *who, const std::vector<Timed> &runs)
+{
+    std::vector<double> started, toLoaded, toRestart, rest, total;
+    for (const Timed &t : runs) {
+        started.push_back(t.started);
+        toLoaded.push_back(t.loaded - t.loadfile);
+        toRestart.push_back(t.restarted - t.loaded);
+        rest.push_back(t.total - t.restarted);
+        total.push_back(t.total);
+    }
+    std::printf("%s: median %.1f ms (min %.1f, max %.1f) = mpv created and initialised %.1f, loadfile -> opened "
+                "%.1f, opened -> first frame decoded %.1f, then ready %.1f\n",
+                who, median(total), *std::min_element(total.begin(), total.end()),
+                *std::max_element(total.begin(), total.end()), median(started), median(toLoaded), median(toRestart),
+                median(rest));
 }
 
 qint64 statusKib(const char *field)
@@ -153,28 +225,36 @@ int main(int argc, char *argv[])
     const QUrl url = server.urlOf(TestClips::fileName(TestClips::Clip::Hd720));
 
     // One of each first, so the file cache and the CA are warm for both.
-    if (timeEngine(url) < 0 || timeMpvCli(url, caFile) < 0)
+    if (timeEngine(url).total < 0 || timeBareMpv(url, caFile).total < 0)
         return 1;
-    std::vector<double> ours;
-    std::vector<double> cli;
+    std::vector<Timed> ours;
+    std::vector<Timed> bare;
     for (int i = 0; i < kRuns; ++i) {
+        // Alternating which goes first, so neither always runs right after the other.
+        const bool oursFirst = i % 2 == 0;
+        if (!oursFirst)
+            bare.push_back(timeBareMpv(url, caFile));
         ours.push_back(timeEngine(url));
-        cli.push_back(timeMpvCli(url, caFile));
-        if (ours.back() < 0 || cli.back() < 0)
+        if (oursFirst)
+            bare.push_back(timeBareMpv(url, caFile));
+        if (ours.back().total < 0 || bare.back().total < 0)
             return 1;
     }
-    const double oursMs = median(ours);
-    const double cliMs = median(cli);
     std::printf("720p clip over loopback HTTPS, %d runs each, alternating\n", kRuns);
-    std::printf("engine create -> initialize: median %.1f ms (min %.1f, max %.1f)\n", oursMs,
-                *std::min_element(ours.begin(), ours.end()), *std::max_element(ours.begin(), ours.end()));
-    std::printf("mpv --vo=null --ao=null --frames=1: median %.1f ms (min %.1f, max %.1f)\n", cliMs,
-                *std::min_element(cli.begin(), cli.end()), *std::max_element(cli.begin(), cli.end()));
+    printParts("engine create -> initialize", ours);
+    printParts("bare libmpv create -> first frame decoded and duration known", bare);
+    std::vector<double> oursTotal, bareTotal;
+    for (int i = 0; i < kRuns; ++i) {
+        oursTotal.push_back(ours[i].total);
+        bareTotal.push_back(bare[i].total);
+    }
+    const double oursMs = median(oursTotal);
+    const double bareMs = median(bareTotal);
 
     const qint64 rssKib = childPeakRssKib(url, caFile);
     if (rssKib < 0)
         return 1;
     std::printf("window playing the 720p clip for %d s: peak RSS %.1f MiB\n", kPlayMs / 1000, double(rssKib) / 1024);
-    std::printf("bench: engine_init_ratio=%.2f\n", oursMs / cliMs);
+    std::printf("bench: engine_init_ratio=%.2f\n", oursMs / bareMs);
     return 0;
 }

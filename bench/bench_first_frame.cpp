@@ -1,33 +1,39 @@
 // Opening the player page in the signed-in client → the first video picture on its screen, next
-// to the mpv command line on the same HTTPS address → the first picture in a window of its own.
-// Alternating, five runs each after one warm-up run each, against a reference service of its own;
-// medians and their ratio. Then the client's peak RSS while it plays the 720P source for a few
-// seconds. Needs a display (make bench gives Xvfb).
+// to mpv on the same HTTPS address → its first picture. Alternating, five runs each after one
+// warm-up run each, against a reference service of its own; medians, their ratios and the parts
+// of each figure. Then the client's peak RSS while it plays the 720P source for a few seconds.
+// Needs a display (make bench gives Xvfb).
 //
-// The client is timed two ways: with the route opened in a window that is already on screen (as a
-// user opens it from a title's page; `--route-when-shown`), which is the figure set against mpv,
-// and with the route opened during start-up, which also waits for the window's own first frame
-// (160 ms of OpenGL set-up on llvmpipe that block the UI thread) and start-up's other requests.
+// Two figures, each with its own peer:
+// - first_frame_ratio: the route opened in a client window that is already on screen (as a user
+//   opens it from a title's page; `--route-when-shown`), against an mpv already running idle with
+//   its window and OpenGL context up (`--idle --force-window=immediate`), told over its IPC socket
+//   to `loadfile` the address, timed from that command to its first frame.
+// - first_frame_ratio_at_startup: the route opened during start-up, which also waits for the
+//   window's own first frame and start-up's other requests, against the mpv command line started
+//   fresh on the address, timed from its core's creation.
 //
 // Where the clocks run:
 // - client: its own "player-first-frame-ms: N", from pushing the route (before the page exists)
 //   to the swap that put the first picture of the page's engine on screen.
-// - mpv: its own "--msg-time" stamp on "first video frame after restart shown". mpv's clock starts
-//   as its player core is created, and it logs that line once the VO has drawn and flipped the
-//   first frame (it waits for the VO before logging), so it is the same "on screen" moment, taken
-//   inside the process: neither pipe nor scheduling delay of this program counts. Process start
-//   and exit (`--frames=1` quits after that frame) are outside both numbers.
+// - mpv: its own "--msg-time" stamps. The end is "first video frame after restart shown", which
+//   mpv logs once the VO has drawn and flipped the first frame, so it is the same "on screen"
+//   moment, taken inside the process: neither pipe nor scheduling delay of this program counts.
+//   The start is the core's creation (the fresh command line; process start is outside), or for
+//   the idle mpv the "print-text" marker sent in the same write just before `loadfile`, which
+//   mpv's core runs right before the load.
 // mpv renders with `--vo=gpu --gpu-context=x11egl --gpu-sw=yes`: OpenGL on llvmpipe, the same
 // renderer that libmpv's render API runs inside the client. Plain `--vo=gpu` refuses llvmpipe while
 // probing ("suspected software renderer") and falls through to nothing; `--vo=x11` would scale in
-// software into an XImage, a cheaper path than the client's. Sound and decoding as the client's
-// engine has them: mpv's own choice of audio output (here it tries PipeWire, ALSA and JACK, finds
-// none and goes on without sound, which costs both players the same 100-150 ms; `--ao=null` would
-// spare mpv alone), `--hwdec=auto-safe` and `--ytdl=no`.
+// software into an XImage, a cheaper path than the client's. Sound as the client's engine has it:
+// mpv's own choice of audio output (here it tries PipeWire, ALSA and JACK, finds none and goes on
+// without sound, which costs both players the same; `--ao=null` would spare mpv alone). The start
+// options that decide the first frame (decoding, ...) are the engine's own, given to mpv too.
 #include "BenchStats.h"
 #include "core/LocalStore.h"
 #include "core/UserModelChangeEvent.h"
 #include "core/UtileLinks.h"
+#include "player/MpvStartOptions.h"
 #include "model/UserModel.h"
 #include "services/Movie.h"
 #include "services/UserServer.h"
@@ -39,13 +45,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocalSocket>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -67,7 +77,46 @@ struct ClientRun
 {
     double ms = -1;      // what the client printed
     double peakMiB = -1; // after playing on for the asked time
+    std::vector<double> marks; // ms from opening the page to each of kMarks; -1 when not seen
 };
+
+// The steps the client logs on its way to the first frame (debug lines, with the process clock).
+const char *const kMarks[] = {"detail answered",    "sources answered",           "address answered",
+                              "engine created",     "engine loadfile sent",       "engine first frame decoded",
+                              "first frame on screen"};
+
+std::vector<double> marksOf(const QString &log)
+{
+    std::vector<double> marks(std::size(kMarks), -1.0);
+    const QRegularExpression opened(QStringLiteral("^ *([0-9.]+) tamrix\\.player\\.page: page opened"),
+                                    QRegularExpression::MultilineOption);
+    const auto o = opened.match(log);
+    if (!o.hasMatch())
+        return marks;
+    const double start = o.captured(1).toDouble();
+    for (std::size_t i = 0; i < std::size(kMarks); ++i) {
+        const QRegularExpression line(QStringLiteral("^ *([0-9.]+) tamrix\\.player(\\.page)?: ")
+                                          + QRegularExpression::escape(QLatin1String(kMarks[i])),
+                                      QRegularExpression::MultilineOption);
+        // The first after the page opened (a prepared engine is created before the address).
+        auto it = line.globalMatch(log, o.capturedStart());
+        if (it.hasNext())
+            marks[i] = (it.next().captured(1).toDouble() - start) * 1000.0;
+    }
+    return marks;
+}
+
+void printMarks(const char *who, const std::vector<ClientRun> &runs)
+{
+    std::printf("%s, medians from opening the page:", who);
+    for (std::size_t i = 0; i < std::size(kMarks); ++i) {
+        std::vector<double> at;
+        for (const ClientRun &run : runs)
+            at.push_back(run.marks.size() > i ? run.marks[i] : -1);
+        std::printf("%s %s %.0f", i ? "," : "", kMarks[i], median(at));
+    }
+    std::printf(" ms\n");
+}
 
 // Starts the client on the player route and waits for its "player-first-frame-ms:" line; then lets
 // it play on for `playMs` and reads its peak RSS. Kills it either way.
@@ -75,7 +124,11 @@ ClientRun runClient(const QString &program, const QStringList &arguments, const 
                     int playMs = 0)
 {
     QProcess process;
-    process.setProcessEnvironment(env);
+    QProcessEnvironment withSteps = env;
+    withSteps.insert(QStringLiteral("QT_LOGGING_RULES"),
+                     QStringLiteral("tamrix.player.debug=true;tamrix.player.page.debug=true"));
+    withSteps.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{time process} %{category}: %{message}"));
+    process.setProcessEnvironment(withSteps);
     process.start(program, arguments);
     ClientRun run;
     QByteArray out;
@@ -94,39 +147,141 @@ ClientRun runClient(const QString &program, const QStringList &arguments, const 
         if (process.state() != QProcess::NotRunning)
             run.peakMiB = peakMiB(process.processId());
     }
+    const QByteArray err = process.readAllStandardError();
+    run.marks = marksOf(QString::fromLocal8Bit(err));
     if (run.ms < 0 || (playMs > 0 && run.peakMiB < 0))
         std::fprintf(stderr, "bench_first_frame: the client gave no first frame (or quit): %s\n",
-                     process.readAllStandardError().right(1500).constData());
+                     err.right(1500).constData());
     process.kill();
     process.waitForFinished(5000);
     return run;
 }
 
-// mpv's own time stamp, in ms, of its first frame on screen; negative on failure.
+// What mpv is started with on both paths: the client's renderer, its start options, its trust.
+QStringList mpvArguments(const QString &caFile)
+{
+    QStringList args = {QStringLiteral("--no-config"), QStringLiteral("--vo=gpu"), QStringLiteral("--gpu-context=x11egl"),
+                        QStringLiteral("--gpu-sw=yes"), QStringLiteral("--tls-verify=yes"),
+                        QStringLiteral("--tls-ca-file=") + caFile, QStringLiteral("--msg-time"),
+                        QStringLiteral("--msg-level=all=warn,cplayer=v")};
+    for (const MpvOption &option : kMpvStartOptions)
+        args << QStringLiteral("--%1=%2").arg(QLatin1String(option.name), QLatin1String(option.value));
+    return args;
+}
+
+// mpv's own stamp of its first frame on screen in `log`, in ms; negative when absent.
+double shownStamp(const QString &log)
+{
+    const QRegularExpression shown(QStringLiteral("^\\[\\s*([0-9.]+)\\] \\[cplayer\\] first video frame after restart shown"),
+                                   QRegularExpression::MultilineOption);
+    const auto m = shown.match(log);
+    return m.hasMatch() ? m.captured(1).toDouble() * 1000.0 : -1;
+}
+
+// The fresh command line: mpv's own time stamp, in ms, of its first frame on screen; negative on failure.
 double runMpv(const QString &url, const QString &caFile, const QProcessEnvironment &env)
 {
     QProcess mpv;
     mpv.setProcessEnvironment(env);
     mpv.setProcessChannelMode(QProcess::MergedChannels);
-    mpv.start(QStringLiteral("mpv"),
-              {QStringLiteral("--no-config"), QStringLiteral("--vo=gpu"), QStringLiteral("--gpu-context=x11egl"),
-               QStringLiteral("--gpu-sw=yes"), QStringLiteral("--hwdec=auto-safe"), QStringLiteral("--ytdl=no"),
-               QStringLiteral("--frames=1"), QStringLiteral("--tls-verify=yes"),
-               QStringLiteral("--tls-ca-file=") + caFile, QStringLiteral("--msg-time"),
-               QStringLiteral("--msg-level=all=warn,cplayer=v"), url});
+    mpv.start(QStringLiteral("mpv"), mpvArguments(caFile) + QStringList{QStringLiteral("--frames=1"), url});
     const bool finished = mpv.waitForFinished(30000);
     const QString out = QString::fromLocal8Bit(mpv.readAll());
-    const QRegularExpression shown(QStringLiteral("^\\[\\s*([0-9.]+)\\] \\[cplayer\\] first video frame after restart shown"),
-                                   QRegularExpression::MultilineOption);
-    const auto m = shown.match(out);
+    const double shown = shownStamp(out);
     // Without a sound device mpv ends with an error status after the frame; the frame is what counts.
-    if (!finished || !m.hasMatch()) {
+    if (!finished || shown < 0) {
         std::fprintf(stderr, "bench_first_frame: mpv showed no frame: %s\n", qPrintable(out.right(1500)));
         mpv.kill();
         mpv.waitForFinished(5000);
         return -1;
     }
-    return m.captured(1).toDouble() * 1000.0;
+    return shown;
+}
+
+// One IPC request to a running mpv; its answer line, or empty.
+QByteArray ask(QLocalSocket &socket, const QByteArray &request)
+{
+    socket.write(request + '\n');
+    socket.flush();
+    const QDeadlineTimer deadline(5000);
+    QByteArray line;
+    while (!deadline.hasExpired()) {
+        if (socket.canReadLine()) {
+            line = socket.readLine();
+            // Skip events; the answer carries the request's id.
+            if (line.contains("\"request_id\":7"))
+                return line;
+            continue;
+        }
+        socket.waitForReadyRead(50);
+    }
+    return {};
+}
+
+// The idle mpv with its window up, told to load the address: ms from the command to its
+// first frame on screen, both by mpv's clock; negative on failure.
+double runMpvIdle(const QString &url, const QString &caFile, const QProcessEnvironment &env)
+{
+    QTemporaryDir dir;
+    const QString socketPath = dir.filePath(QStringLiteral("mpv.sock"));
+    QProcess mpv;
+    mpv.setProcessEnvironment(env);
+    mpv.setProcessChannelMode(QProcess::MergedChannels);
+    mpv.start(QStringLiteral("mpv"),
+              mpvArguments(caFile)
+                  + QStringList{QStringLiteral("--idle=yes"), QStringLiteral("--force-window=immediate"),
+                                QStringLiteral("--input-ipc-server=") + socketPath});
+    const auto failed = [&mpv](const char *what) {
+        std::fprintf(stderr, "bench_first_frame: idle mpv: %s: %s\n", what, mpv.readAll().right(1500).constData());
+        mpv.kill();
+        mpv.waitForFinished(5000);
+        return -1.0;
+    };
+    QLocalSocket socket;
+    const QDeadlineTimer up(20000);
+    while (!up.hasExpired() && mpv.state() != QProcess::NotRunning) {
+        socket.connectToServer(socketPath);
+        if (socket.waitForConnected(100))
+            break;
+        QThread::msleep(20);
+    }
+    if (socket.state() != QLocalSocket::ConnectedState)
+        return failed("no IPC socket");
+    // Its window exists and OpenGL is up, as the client's window is when the route opens.
+    bool windowUp = false;
+    while (!up.hasExpired() && !windowUp) {
+        windowUp = ask(socket, R"({"command":["get_property","vo-configured"],"request_id":7})").contains("\"data\":true");
+        if (!windowUp)
+            QThread::msleep(20);
+    }
+    if (!windowUp)
+        return failed("its window never came up");
+    // Let it draw its idle window once, as the client's window swapped its first frame.
+    QThread::msleep(200);
+    QByteArray orders = R"({"command":["print-text","bench-loadfile"]})";
+    orders += "\n" + QJsonDocument(QJsonObject{{QStringLiteral("command"), QJsonArray{QStringLiteral("loadfile"), url}}})
+                         .toJson(QJsonDocument::Compact)
+        + "\n";
+    socket.write(orders);
+    socket.flush();
+    QString out;
+    const QDeadlineTimer playing(30000);
+    while (!playing.hasExpired() && mpv.state() != QProcess::NotRunning && shownStamp(out) < 0) {
+        mpv.waitForReadyRead(50);
+        out += QString::fromLocal8Bit(mpv.readAll());
+        socket.readAll(); // events we do not need
+    }
+    const QRegularExpression marker(QStringLiteral("^\\[\\s*([0-9.]+)\\] bench-loadfile$"), QRegularExpression::MultilineOption);
+    const auto m = marker.match(out);
+    const double shown = shownStamp(out);
+    socket.abort();
+    mpv.kill();
+    mpv.waitForFinished(5000);
+    if (!m.hasMatch() || shown < 0) {
+        std::fprintf(stderr, "bench_first_frame: idle mpv showed no frame: %s\n", qPrintable(out.right(1500)));
+        return -1;
+    }
+    return shown - m.captured(1).toDouble() * 1000.0;
 }
 
 // Signs in through the service as the client's dialog does; the user and token land in the
@@ -215,25 +370,46 @@ int main(int argc, char *argv[])
     // One unmeasured run each: disk and font caches are warm for every measured run.
     const QStringList shownArgs = clientArgs + QStringList{QStringLiteral("--route-when-shown")};
     if (runClient(client, shownArgs, env).ms < 0 || runClient(client, clientArgs, env).ms < 0
-        || runMpv(*url480, caFile, env) < 0)
+        || runMpv(*url480, caFile, env) < 0 || runMpvIdle(*url480, caFile, env) < 0)
         return 1;
-    std::vector<double> clientMs, startupMs, mpvMs;
+    std::vector<double> clientMs, startupMs, mpvMs, idleMs;
+    std::vector<ClientRun> shownRuns, startupRuns;
     for (int i = 0; i < kRuns; ++i) {
-        const ClientRun c = runClient(client, shownArgs, env);
-        const double m = runMpv(*url480, caFile, env);
-        const ClientRun s = runClient(client, clientArgs, env);
-        if (c.ms < 0 || m < 0 || s.ms < 0)
+        // Each client run next to its own peer, the order turning each run.
+        ClientRun shown, atStart;
+        double m = -1, idle = -1;
+        if (i % 2 == 0) {
+            shown = runClient(client, shownArgs, env);
+            idle = runMpvIdle(*url480, caFile, env);
+            atStart = runClient(client, clientArgs, env);
+            m = runMpv(*url480, caFile, env);
+        } else {
+            idle = runMpvIdle(*url480, caFile, env);
+            shown = runClient(client, shownArgs, env);
+            m = runMpv(*url480, caFile, env);
+            atStart = runClient(client, clientArgs, env);
+        }
+        const double c = shown.ms, s = atStart.ms;
+        shownRuns.push_back(shown);
+        startupRuns.push_back(atStart);
+        if (c < 0 || m < 0 || s < 0 || idle < 0)
             return 1;
-        clientMs.push_back(c.ms);
+        clientMs.push_back(c);
+        idleMs.push_back(idle);
+        startupMs.push_back(s);
         mpvMs.push_back(m);
-        startupMs.push_back(s.ms);
-        std::printf("run %d: client %.0f ms (at start-up %.0f ms), mpv %.0f ms\n", i + 1, c.ms, s.ms, m);
+        std::printf("run %d: client in a shown window %.0f ms, idle mpv loadfile %.0f ms; client at start-up %.0f ms, "
+                    "fresh mpv %.0f ms\n",
+                    i + 1, c, idle, s, m);
         std::fflush(stdout);
     }
-    const double clientMed = median(clientMs), startupMed = median(startupMs), mpvMed = median(mpvMs);
-    std::printf("median: client route -> first frame %.0f ms (route opened during start-up %.0f ms), "
-                "mpv -> first frame %.0f ms\n",
-                clientMed, startupMed, mpvMed);
+    const double clientMed = median(clientMs), startupMed = median(startupMs), mpvMed = median(mpvMs),
+                 idleMed = median(idleMs);
+    std::printf("median: client route -> first frame %.0f ms against idle mpv loadfile -> first frame %.0f ms; "
+                "client route during start-up %.0f ms against fresh mpv core creation -> first frame %.0f ms\n",
+                clientMed, idleMed, startupMed, mpvMed);
+    printMarks("client in a shown window", shownRuns);
+    printMarks("client at start-up", startupRuns);
 
     // The 720P source, as a user who chose it before would get it.
     LocalStore::setCurQualtyKey(QStringLiteral("720P"));
@@ -244,6 +420,6 @@ int main(int argc, char *argv[])
     std::printf("client playing 720P for %d s: peak RSS %.1f MiB\n", kPlayMs / 1000, playing.peakMiB);
     std::printf("bench: player_peak_rss_mib=%.1f\n", playing.peakMiB);
     std::printf("bench: first_frame_ratio_at_startup=%.2f\n", startupMed / mpvMed);
-    std::printf("bench: first_frame_ratio=%.2f\n", clientMed / mpvMed);
+    std::printf("bench: first_frame_ratio=%.2f\n", clientMed / idleMed);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "core/ServiceProfile.h"
 #include "player/MpvCore.h"
+#include "player/MpvStartOptions.h"
 #include "player/PlayerLog.h"
 
 #include <QMetaMethod>
@@ -83,18 +84,61 @@ void setDoubleAsync(mpv_handle *handle, const char *name, double value)
 } // namespace
 
 ExtPlayerController::ExtPlayerController(const QUrl &url, QObject *parent)
-    : QObject(parent), m_url(url)
+    : QObject(parent), m_url(url), m_opened(true)
 {
+    m_clock.start();
     if (url.isEmpty() || !url.isValid()) {
         qCWarning(lcPlayer) << "cannot play" << url << "- no valid address";
         return;
     }
+    create();
+    if (!m_core)
+        return;
+    // Give a picture surface created in the same step the chance to attach first.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_startDue = true;
+            startLoading();
+        },
+        Qt::QueuedConnection);
+}
+
+ExtPlayerController::ExtPlayerController(QObject *parent)
+    : QObject(parent)
+{
+    m_clock.start();
+    create();
+}
+
+void ExtPlayerController::open(const QUrl &url)
+{
+    if (m_opened) {
+        qCWarning(lcPlayer) << "engine already bound to" << m_url << "- not opening" << url;
+        return;
+    }
+    m_opened = true;
+    m_url = url;
+    if (!m_core)
+        return;
+    if (url.isEmpty() || !url.isValid()) {
+        qCWarning(lcPlayer) << "cannot play" << url << "- no valid address";
+        dispose();
+        return;
+    }
+    // Any surface attached long ago; loading starts now, or once its render context exists.
+    m_startDue = true;
+    startLoading();
+}
+
+void ExtPlayerController::create()
+{
     m_core = MpvCore::create();
     if (!m_core)
         return;
     mpv_handle *handle = m_core->handle();
-    setOption(handle, "ytdl", "no");
-    setOption(handle, "hwdec", "auto-safe");
+    for (const MpvOption &option : kMpvStartOptions)
+        setOption(handle, option.name, option.value);
     setOption(handle, "tls-verify", "yes");
     if (const QString ca = ServiceProfile::current().caFile; !ca.isEmpty())
         setOption(handle, "tls-ca-file", ca.toLocal8Bit());
@@ -115,14 +159,13 @@ ExtPlayerController::ExtPlayerController(const QUrl &url, QObject *parent)
     }
     mpv_request_log_messages(handle, "error");
     initValue();
-    // Give a picture surface created in the same step the chance to attach first.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_startDue = true;
-            startLoading();
-        },
-        Qt::QueuedConnection);
+    m_times.started = sinceCreation();
+    qCDebug(lcPlayer, "engine created: mpv ready in %.0f ms", m_times.started);
+}
+
+double ExtPlayerController::sinceCreation() const
+{
+    return double(m_clock.nsecsElapsed()) / 1e6;
 }
 
 ExtPlayerController::~ExtPlayerController()
@@ -148,6 +191,8 @@ void ExtPlayerController::startLoading()
     const QByteArray address = m_url.toString(QUrl::FullyEncoded).toUtf8();
     const char *command[] = {"loadfile", address.constData(), nullptr};
     mpv_command_async(handle, 0, command);
+    m_times.loadfile = sinceCreation();
+    qCDebug(lcPlayer) << "engine loadfile sent";
 }
 
 std::shared_ptr<MpvCore> ExtPlayerController::attachSurface()
@@ -197,11 +242,16 @@ void ExtPlayerController::drainEvents()
             break;
         case MPV_EVENT_FILE_LOADED:
             m_loaded = true;
+            m_times.loaded = sinceCreation();
             break;
         case MPV_EVENT_PLAYBACK_RESTART:
             // The first frame is decoded and playback runs: the engine is ready.
             if (m_loaded && !m_initialized && !m_restarted) {
                 m_restarted = true;
+                m_times.restarted = sinceCreation();
+                qCDebug(lcPlayer, "engine first frame decoded (ms from creation: mpv ready %.0f, loadfile %.0f, "
+                                  "opened %.0f, decoded %.0f)",
+                        m_times.started, m_times.loadfile, m_times.loaded, m_times.restarted);
                 // A stream without a duration must not wait for one for ever.
                 QTimer::singleShot(kDurationWaitMs, this, [this] { completeInitialization(); });
             }

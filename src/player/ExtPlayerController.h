@@ -2,6 +2,7 @@
 
 #include "player/DiyPlayerState.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSizeF>
 #include <QUrl>
@@ -32,9 +33,27 @@ public:
     // Creates mpv and starts loading on the next turn of the event loop (or, when a
     // picture surface attaches first, once its render context exists).
     explicit ExtPlayerController(const QUrl &url, QObject *parent = nullptr);
+    // Creates and starts mpv before the address is known, so that only opening it remains.
+    explicit ExtPlayerController(QObject *parent = nullptr);
     ~ExtPlayerController() override;
 
+    // Gives a prepared engine its address, once: an engine plays one address only. An
+    // address that cannot be played lets go of mpv, as the constructor would have.
+    void open(const QUrl &url);
+
     [[nodiscard]] QUrl url() const { return m_url; }
+    // Still waiting for its address.
+    [[nodiscard]] bool isPrepared() const { return m_core && !m_opened; }
+
+    // Milliseconds from creating the engine to each step of its start; -1 until reached.
+    struct StartTimes
+    {
+        double started = -1;   // mpv created and initialised
+        double loadfile = -1;  // the address handed to mpv
+        double loaded = -1;    // mpv opened the address
+        double restarted = -1; // the first frame is decoded
+    };
+    [[nodiscard]] const StartTimes &startTimes() const { return m_times; }
 
     void play();
     void pause();
@@ -53,6 +72,8 @@ public:
     // For the picture surface: the shared mpv, and loading waits for surfaceReady().
     [[nodiscard]] std::shared_ptr<MpvCore> attachSurface();
     void surfaceReady();
+    // The surface's render context exists, so loading needs nothing else.
+    [[nodiscard]] bool isSurfaceReady() const { return m_surface == Surface::Ready; }
     // The surface went away before its render context existed: play without a picture.
     void surfaceGone();
 
@@ -86,7 +107,9 @@ private:
         QSizeF pictureSize;
     };
 
+    void create();
     void initValue();
+    [[nodiscard]] double sinceCreation() const;
     void completeInitialization();
     void startLoading();
     static void onWakeup(void *self);
@@ -99,6 +122,9 @@ private:
 
     QUrl m_url;
     std::shared_ptr<MpvCore> m_core; // the engine; null once released
+    QElapsedTimer m_clock;
+    StartTimes m_times;
+    bool m_opened = false; // has its address
     std::optional<Duration> m_lastDuration;
     std::optional<bool> m_lastPlaying;
     bool m_sizeSent = false;

@@ -24,7 +24,7 @@
 
 #include <exception>
 
-Q_LOGGING_CATEGORY(lcPlayerPage, "tamrix.player.page")
+Q_LOGGING_CATEGORY(lcPlayerPage, "tamrix.player.page", QtInfoMsg)
 
 namespace tamrix {
 
@@ -220,6 +220,7 @@ int MoviePlayerV3Model::progress() const
 
 void MoviePlayerV3Model::start()
 {
+    qCDebug(lcPlayerPage) << "page opened";
     m_awake.prevent(QStringLiteral("Playing a video"));
     m_curQualty = LocalStore::curQualtyKey().value_or(kDefaultQuality);
     m_curKisimIndex = int(m_routeKisim);
@@ -236,6 +237,7 @@ void MoviePlayerV3Model::getMovieDetail()
         Movie::getDetailV5(m_routeId), this,
         [this](const QJsonObject &envelope) {
             m_detailRequested = false;
+            qCDebug(lcPlayerPage) << "detail answered";
             const QJsonValue data = envelope.value(QLatin1String("data"));
             if (!data.isObject()) {
                 qCWarning(lcPlayerPage) << "title" << m_routeId << "has no detail; nothing to play";
@@ -271,6 +273,7 @@ void MoviePlayerV3Model::playerSuorceUpdate(const QString &actionKey)
     async::then(
         Movie::getUrlInfoV2(movieId, m_curKisimIndex), this,
         [this, actionKey, keepListening](const QJsonObject &data) {
+            qCDebug(lcPlayerPage) << "sources answered";
             if (data.isEmpty()) {
                 // Refused (an episode that is not out): no player; loading stays on.
                 qCWarning(lcPlayerPage) << "no sources for episode" << m_curKisimIndex;
@@ -381,6 +384,7 @@ void MoviePlayerV3Model::createPlayer(const QString &url, Duration startPosition
         qCWarning(lcPlayerPage) << "no view to play in";
         return;
     }
+    qCDebug(lcPlayerPage) << "address answered";
     m_listening = ++m_playerSerial;
     m_view->replace(QUrl(url), [this, startPosition](DiyPlayer *player) { playerInitSeccess(player, startPosition); });
     m_hasPlayer = true;
@@ -582,6 +586,7 @@ void MoviePlayerV3Model::onFirstFrame()
     if (m_firstFrameSeen)
         return;
     m_firstFrameSeen = true;
+    qCDebug(lcPlayerPage) << "first frame on screen";
     EventBus::instance().fire(PlayerFirstFrameEvent{});
 }
 
