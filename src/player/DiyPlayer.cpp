@@ -28,6 +28,33 @@ DiyPlayer::~DiyPlayer()
 
 void DiyPlayer::replace(const QUrl &url, const InitSeccess &initSeccess, VideoFitChannel *fitChannel)
 {
+    m_url = url;
+    ExtPlayerController *engine = m_controller->engine();
+    if (engine && engine->isPrepared())
+        engine->open(url);
+    else
+        install(new ExtPlayerController(url));
+    if (fitChannel)
+        setFitChannel(fitChannel);
+    relayout();
+    Q_EMIT controllerChanged();
+    if (initSeccess)
+        initSeccess(this);
+}
+
+void DiyPlayer::prepare()
+{
+    const ExtPlayerController *engine = m_controller->engine();
+    if (engine && engine->isPrepared())
+        return;
+    install(new ExtPlayerController());
+    relayout();
+    Q_EMIT controllerChanged();
+}
+
+// Puts a new engine, its controller and its picture in place of the old ones.
+void DiyPlayer::install(ExtPlayerController *engine)
+{
     // The old player goes now; its engine is disposed here and nowhere else.
     m_controller->dispose();
     m_controller->deleteLater();
@@ -38,8 +65,6 @@ void DiyPlayer::replace(const QUrl &url, const InitSeccess &initSeccess, VideoFi
     }
     setHasFrame(false);
 
-    m_url = url;
-    auto *engine = new ExtPlayerController(url);
     m_controller = new DiyPlayerController(engine, this);
     m_video = new ExtVideo(engine, this);
     connect(m_video, &ExtVideo::firstFrame, this, [this, video = m_video] {
@@ -53,12 +78,6 @@ void DiyPlayer::replace(const QUrl &url, const InitSeccess &initSeccess, VideoFi
         m_pictureSize = size;
         relayout();
     });
-    if (fitChannel)
-        setFitChannel(fitChannel);
-    relayout();
-    Q_EMIT controllerChanged();
-    if (initSeccess)
-        initSeccess(this);
 }
 
 void DiyPlayer::setUrl(const QUrl &url)

@@ -12,6 +12,7 @@
 namespace tamrix {
 
 class DiyPlayerController;
+class ExtPlayerController;
 class ExtVideo;
 
 // The video view. Fills its parent and lays the picture out inside by the fit in
@@ -43,6 +44,9 @@ public:
     // shown before. The fit in force and the last size stay until new values arrive;
     // without a channel of its own the new player keeps following the current one.
     void replace(const QUrl &url, const InitSeccess &initSeccess = {}, VideoFitChannel *fitChannel = nullptr);
+    // Creates the next player's engine and picture surface before its address is known, so
+    // that replace() only has to open the address in them. Does nothing when one is waiting.
+    void prepare();
 
     [[nodiscard]] QUrl url() const { return m_url; }
     void setUrl(const QUrl &url);
@@ -75,6 +79,7 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData &value) override;
 
 private:
+    void install(ExtPlayerController *engine);
     void relayout();
     void fillParent();
     void setHasFrame(bool hasFrame);

@@ -263,6 +263,75 @@ private Q_SLOTS:
         delete view;
     }
 
+    // The engine and its render context are made before the address is known; the first
+    // address then only has to be opened, in that same engine and picture.
+    void preparedEngineOpensTheFirstAddress()
+    {
+        QQuickWindow window;
+        window.setColor(Qt::green);
+        window.resize(320, 240);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        auto *view = new DiyPlayer(window.contentItem());
+        view->prepare();
+        const QPointer<ExtPlayerController> engine = view->controller()->engine();
+        const QPointer<ExtVideo> video = view->video();
+        QVERIFY(engine && engine->isPrepared());
+        QVERIFY(engine->startTimes().started >= 0);
+        QTRY_VERIFY_WITH_TIMEOUT(engine->isSurfaceReady(), kWaitMs);
+        view->prepare(); // one is waiting already
+        QCOMPARE(view->controller()->engine(), engine.data());
+        // Ready and waiting, it loads nothing and tells nothing.
+        QCOMPARE(engine->startTimes().loadfile, -1.0);
+        QVERIFY(!view->hasFrame());
+
+        std::unique_ptr<PlayerRecorder> heard;
+        view->replace(clip(QStringLiteral("prepared")),
+                      [&](DiyPlayer *p) { heard = std::make_unique<PlayerRecorder>(p->controller()->engine()); });
+        QCOMPARE(view->controller()->engine(), engine.data());
+        QCOMPARE(view->video(), video.data());
+        QCOMPARE(engine->url(), clip(QStringLiteral("prepared")));
+        QVERIFY(!engine->isPrepared());
+        QVERIFY(engine->startTimes().loadfile >= 0); // at once: nothing was left to wait for
+        QTRY_VERIFY_WITH_TIMEOUT(view->hasFrame(), kWaitMs);
+        QVERIFY(looksLike(window.grabWindow().pixel(60, 70), kRed));
+        QCOMPARE(heard->count(Heard::Initialize), 1);
+
+        // An engine plays one address: the next one gets an engine of its own.
+        engine->open(clip(QStringLiteral("again")));
+        QCOMPARE(engine->url(), clip(QStringLiteral("prepared")));
+        view->replace(clip(QStringLiteral("next")));
+        QVERIFY(view->controller()->engine() != engine.data());
+        QTRY_VERIFY_WITH_TIMEOUT(!engine && !video, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(view->hasFrame(), kWaitMs);
+        delete view;
+    }
+
+    // No address came (the answer had none): the prepared engine lets go, and shows nothing.
+    void preparedEngineWithoutAnAddressLetsGo()
+    {
+        LogCapture log(QByteArrayLiteral("tamrix.player"));
+        QQuickWindow window;
+        window.setColor(Qt::green);
+        window.resize(320, 240);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *view = new DiyPlayer(window.contentItem());
+        view->prepare();
+        ExtPlayerController *engine = view->controller()->engine();
+        QTRY_VERIFY_WITH_TIMEOUT(engine->isSurfaceReady(), kWaitMs);
+        view->replace(QUrl());
+        QVERIFY(engine->isDisposed());
+        QVERIFY(!engine->isPrepared());
+        QVERIFY(log.lines().join(u'\n').contains(QLatin1String("cannot play")));
+        QVERIFY(looksLike(window.grabWindow().pixel(160, 120), kLime));
+        // The page may still play a later address, in a new engine.
+        view->replace(clip(QStringLiteral("later")));
+        QTRY_VERIFY_WITH_TIMEOUT(view->hasFrame(), kWaitMs);
+        delete view;
+    }
+
 private:
     QUrl clip(const QString &tag) const
     {

@@ -225,6 +225,9 @@ void MoviePlayerV3Model::start()
     m_curQualty = LocalStore::curQualtyKey().value_or(kDefaultQuality);
     m_curKisimIndex = int(m_routeKisim);
     Q_EMIT stateChanged();
+    // mpv and its picture start while the three requests are out; the first address only opens.
+    if (m_view)
+        m_view->prepare();
     getMovieDetail();
 }
 
