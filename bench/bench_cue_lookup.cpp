@@ -1,8 +1,10 @@
 // The subtitle cue lookup at 10,000 cues against 100 (the index should keep it nearly flat),
-// and the time the subtitle box takes to lay out and paint two tracks into a frame.
+// at random moments (every lookup a seek: the reported ratio) and in playback order, and the
+// time the subtitle box takes to lay out and paint two new texts.
 #include "BenchStats.h"
 #include "model/SubtitleController.h"
-#include "widgets/subtitle/SubtitleView.h"
+#include "config/AppFonts.h"
+#include "widgets/subtitle/SubtitleBox.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -51,11 +53,33 @@ double lookupNs(const SubtitleController &c, qint64 span, bool playback)
     return ns;
 }
 
+// Milliseconds a text change costs the subtitle box with two tracks: the new texts laid out
+// and the changed part of the layer cleared and painted, as the scene graph has it done.
+double paintMs(SubtitleBox &box, QImage &layer, int round)
+{
+    const QString ug = QStringLiteral("بۈگۈن ھاۋا بەك ياخشى، بىز يولغا چىقايلى.");
+    const QString zh = QStringLiteral("今天天气很好，我们出发吧。");
+    QElapsedTimer timer;
+    timer.start();
+    const QRectF before = box.boxRect();
+    box.setTexts({ug + QString::number(round), zh + QString::number(round)});
+    const QRect dirty = before.united(box.boxRect()).adjusted(-2, -2, 2, 2).toAlignedRect();
+    QPainter p(&layer);
+    p.setClipRect(dirty);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(dirty, Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    box.paint(&p);
+    p.end();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    AppFonts::install();
     const SubtitleController small(track(100));
     const SubtitleController large(track(10000));
     std::vector<double> smallNs, largeNs, smallRandom, largeRandom;
@@ -65,11 +89,12 @@ int main(int argc, char **argv)
         smallRandom.push_back(lookupNs(small, 100 * 700, false));
         largeRandom.push_back(lookupNs(large, 10000 * 700, false));
     }
-    const double s = median(smallNs);
-    const double l = median(largeNs);
-    std::printf("playback lookups at 100 cues: %.1f ns, at 10,000 cues: %.1f ns (median of 15)\n", s, l);
-    std::printf("random-moment lookups at 100 cues: %.1f ns, at 10,000 cues: %.1f ns (ratio %.2f)\n",
-                median(smallRandom), median(largeRandom), median(largeRandom) / median(smallRandom));
+    const double playbackRatio = median(largeNs) / median(smallNs);
+    const double randomRatio = median(largeRandom) / median(smallRandom);
+    std::printf("playback lookups at 100 cues: %.1f ns, at 10,000 cues: %.1f ns (ratio %.2f, median of 15)\n",
+                median(smallNs), median(largeNs), playbackRatio);
+    std::printf("random-moment lookups at 100 cues: %.1f ns, at 10,000 cues: %.1f ns (ratio %.2f, median of 15)\n",
+                median(smallRandom), median(largeRandom), randomRatio);
     std::printf("linear scan at 10,000 cues for comparison: ");
     {
         QElapsedTimer timer;
@@ -80,33 +105,19 @@ int main(int argc, char **argv)
         std::printf("%.1f ns\n", double(timer.nsecsElapsed()) / 200 + double(sink & 0));
     }
 
-    // Two tracks laid out and painted into a frame-sized transparent layer.
-    SubtitleStyle first;
-    first.fontFamily = QStringLiteral("UKIJ Tuz Basma");
-    first.fontSize = 22;
-    SubtitleStyle other = first;
-    const QString ug = QStringLiteral("بۈگۈن ھاۋا بەك ياخشى، بىز يولغا چىقايلى.");
-    const QString zh = QStringLiteral("今天天气很好，我们出发吧。");
-    QImage frame(1010, 360, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> frameUs;
-    for (int round = 0; round < 200; ++round) {
-        frame.fill(Qt::transparent);
-        QElapsedTimer timer;
-        timer.start();
-        const SubtitleView a(ug + QString::number(round), first, frame.width());
-        const SubtitleView b(zh + QString::number(round), other, frame.width());
-        QPainter p(&frame);
-        p.setRenderHint(QPainter::Antialiasing);
-        const double w = qMax(a.width(), b.width());
-        p.fillRect(QRectF((frame.width() - w) / 2, 200, w, a.height() + b.height() + 16), QColor(0, 0, 0, 191));
-        a.paint(&p, QPointF((frame.width() - w) / 2, 208), w);
-        b.paint(&p, QPointF((frame.width() - w) / 2, 208 + a.height()), w);
-        p.end();
-        frameUs.push_back(double(timer.nsecsElapsed()) / 1000.0);
-    }
-    std::printf("subtitle box, two tracks, new text laid out and painted: %.0f us (median of 200)\n",
-                median(frameUs));
-    std::printf("bench: subtitle_two_track_paint_us=%.0f\n", median(frameUs));
-    std::printf("bench: cue_lookup_ratio=%.2f\n", l / s);
+    // The box as the player page has it: a 1010 x 360 layer, Uyghur above Chinese.
+    SubtitleBox box;
+    box.setSize(QSizeF(1010, 360));
+    box.setFontFamily(QStringLiteral("Alkatip Basma"));
+    box.setFirstFontSize(22);
+    box.setOtherFontSize(22);
+    QImage layer(1010, 360, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    std::vector<double> ms;
+    for (int round = 0; round < 200; ++round)
+        ms.push_back(paintMs(box, layer, round));
+    std::printf("subtitle box, two tracks, text change laid out and painted: %.2f ms (median of 200)\n", median(ms));
+    std::printf("bench: subtitle_paint_ms=%.2f\n", median(ms));
+    std::printf("bench: cue_lookup_ratio=%.2f\n", randomRatio);
     return 0;
 }

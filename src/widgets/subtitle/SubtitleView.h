@@ -22,8 +22,8 @@ struct SubtitleStyle
 };
 
 // One text laid out once with the font's shaping (Uyghur joined, right to left, wrapped to
-// the width), kept as the outline path of its glyph runs: the border is that path stroked,
-// the fill the same path filled, so both always cover the same shapes.
+// the width), kept as the path of its glyph runs and that path's stroked outline: the
+// border is the outline filled, the text the path filled, so both cover the same shapes.
 class SubtitleView
 {
 public:
@@ -41,6 +41,7 @@ public:
 private:
     SubtitleStyle m_style;
     QPainterPath m_path; // laid out in a column of m_lineWidth, centred
+    QPainterPath m_outline;
     double m_lineWidth = 0;
     double m_width = 0;
     double m_height = 0;
