@@ -55,14 +55,26 @@ double lookupNs(const SubtitleController &c, qint64 span, bool playback)
 
 // Milliseconds a text change costs the subtitle box with two tracks: the new texts laid out
 // and the changed part of the layer cleared and painted, as the scene graph has it done.
+// Cues change their words: Uyghur sentences from a rotating word list, Chinese ones from a
+// 200-character text without repeats, so glyphs keep arriving at new places.
 double paintMs(SubtitleBox &box, QImage &layer, int round)
 {
-    const QString ug = QStringLiteral("بۈگۈن ھاۋا بەك ياخشى، بىز يولغا چىقايلى.");
-    const QString zh = QStringLiteral("今天天气很好，我们出发吧。");
+    static const QStringList words = QStringLiteral("بۈگۈن ھاۋا بەك ياخشى، بىز يولغا چىقايلى ماڭا ئىشىنىڭ "
+                                                    "ياخشىمۇسىز ئۇزۇن كېچە سۆزلە دوستۇم ئۆيگە قايت ئەتە كېلىمەن")
+                                         .split(u' ');
+    static const QString hanzi = QStringLiteral(
+        "天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜金生丽水玉出昆冈剑号巨阙珠称"
+        "夜光果珍李柰菜重芥姜海咸河淡鳞潜羽翔龙师火帝鸟官人皇始制文字乃服衣裳推位让国有虞陶唐吊民伐罪周发殷汤坐朝问道"
+        "垂拱平章爱育黎首臣伏戎羌遐迩壹体率宾归王鸣凤在竹白驹食场化被草木赖及万方盖此身发四大五常恭惟鞠养岂敢毁伤女慕"
+        "贞洁男效才良知过必改得能莫忘罔谈彼短靡恃己长信使可覆器欲难量墨悲丝染诗赞羔羊景行维贤克念作圣德建名立形端表正");
+    QStringList ug;
+    for (int i = 0; i < 6; ++i)
+        ug.append(words.at((round * 5 + i) % words.size()));
+    const QString zh = hanzi.mid((round * 12) % (hanzi.size() - 12), 12);
     QElapsedTimer timer;
     timer.start();
     const QRectF before = box.boxRect();
-    box.setTexts({ug + QString::number(round), zh + QString::number(round)});
+    box.setTexts({ug.join(u' '), zh});
     const QRect dirty = before.united(box.boxRect()).adjusted(-2, -2, 2, 2).toAlignedRect();
     QPainter p(&layer);
     p.setClipRect(dirty);
@@ -116,7 +128,13 @@ int main(int argc, char **argv)
     std::vector<double> ms;
     for (int round = 0; round < 200; ++round)
         ms.push_back(paintMs(box, layer, round));
-    std::printf("subtitle box, two tracks, text change laid out and painted: %.2f ms (median of 200)\n", median(ms));
+    // The first text draws every glyph's pictures; later ones mostly reuse them.
+    std::printf("subtitle box, two tracks, first text (nothing cached yet): %.2f ms\n", ms.front());
+    double sum = 0;
+    for (const double m : ms)
+        sum += m;
+    std::printf("subtitle box, two tracks, text change laid out and painted: %.2f ms (median of 200), mean %.2f ms\n",
+                median(ms), sum / double(ms.size()));
     std::printf("bench: subtitle_paint_ms=%.2f\n", median(ms));
     std::printf("bench: cue_lookup_ratio=%.2f\n", randomRatio);
     return 0;

@@ -89,7 +89,11 @@ qsizetype SubtitleController::pieceAt(qint64 ms) const
 
 QString SubtitleController::textFromMilliseconds(qint64 ms) const
 {
-    const qsizetype k = pieceAt(ms);
+    // Playback asks for nearly the same moment frame after frame: try the last piece first.
+    const qsizetype last = m_last;
+    const bool same = last >= 0 && m_bounds.at(last) <= ms && (last + 1 == m_bounds.size() || ms < m_bounds.at(last + 1));
+    const qsizetype k = same ? last : pieceAt(ms);
+    m_last = k;
     const int owner = k < 0 ? -1 : m_owner.at(k);
     return owner < 0 ? QString() : m_subtitles.at(owner).text;
 }

@@ -39,6 +39,7 @@ private:
     // piece holding the start of bucket b (one more entry closes the last bucket).
     quint64 m_bucketWidth = 1;
     QList<int> m_buckets;
+    mutable qsizetype m_last = -1; // the piece of the last lookup
 };
 
 } // namespace tamrix

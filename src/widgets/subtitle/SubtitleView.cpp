@@ -6,6 +6,7 @@
 #include <QPainterPathStroker>
 #include <QRawFont>
 #include <QTextLayout>
+#include <QVarLengthArray>
 
 #include <cmath>
 
@@ -97,6 +98,9 @@ SubtitleView::SubtitleView(const QString &text, const SubtitleStyle &style, doub
             m_path.addPath(shapes.fill.translated(positions.at(i)));
             if (!shapes.outline.isEmpty())
                 m_outline.addPath(shapes.outline.translated(positions.at(i)));
+            if (!shapes.fill.isEmpty())
+                m_glyphs.append(PlacedGlyph{raw.familyName() + u'/' + raw.styleName(), raw.pixelSize(), glyphs.at(i),
+                                            shapes.fill, shapes.outline, positions.at(i)});
         }
     }
     m_path.setFillRule(Qt::WindingFill);
@@ -108,11 +112,47 @@ SubtitleView::SubtitleView(const QString &text, const SubtitleStyle &style, doub
 void SubtitleView::paint(QPainter *painter, QPointF topLeft, double boxWidth) const
 {
     // The layout centred its lines in m_lineWidth; shift that column to the box's centre.
+    const QPointF origin(topLeft.x() + (boxWidth - m_lineWidth) / 2, topLeft.y());
+    const QTransform transform = painter->transform();
+    if (transform.type() > QTransform::TxTranslate || painter->device()->devicePixelRatio() != 1.0) {
+        // Scaled: the glyph pictures would blur, so fill the shapes themselves.
+        painter->save();
+        painter->translate(origin);
+        if (m_style.hasBorder)
+            painter->fillPath(m_outline, m_style.borderColor);
+        painter->fillPath(m_path, m_style.textColor);
+        painter->restore();
+        return;
+    }
+
+    struct Spot
+    {
+        GlyphImageCache::Images images;
+        QPoint at;
+    };
+    QVarLengthArray<Spot, 64> spots;
+    const QPointF device = transform.map(origin);
+    for (const PlacedGlyph &glyph : m_glyphs) {
+        const QPointF at = device + glyph.position;
+        QPoint whole(int(std::floor(at.x())), int(std::floor(at.y())));
+        QPoint quarters(qRound((at.x() - whole.x()) * 4), qRound((at.y() - whole.y()) * 4));
+        if (quarters.x() == 4)
+            quarters.rx() = 0, ++whole.rx();
+        if (quarters.y() == 4)
+            quarters.ry() = 0, ++whole.ry();
+        spots.append({GlyphImageCache::images(glyph, quarters, m_style.borderColor, m_style.textColor), whole});
+    }
     painter->save();
-    painter->translate(topLeft.x() + (boxWidth - m_lineWidth) / 2, topLeft.y());
-    if (m_style.hasBorder)
-        painter->fillPath(m_outline, m_style.borderColor);
-    painter->fillPath(m_path, m_style.textColor);
+    painter->resetTransform();
+    // Every outline before any letter, so no outline covers a neighbouring letter.
+    for (const Spot &spot : spots) {
+        if (!spot.images.outline.isNull())
+            painter->drawImage(spot.at + spot.images.offset, spot.images.outline);
+    }
+    for (const Spot &spot : spots) {
+        if (!spot.images.fill.isNull())
+            painter->drawImage(spot.at + spot.images.offset, spot.images.fill);
+    }
     painter->restore();
 }
 

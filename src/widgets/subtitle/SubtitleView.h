@@ -1,7 +1,10 @@
 #pragma once
 
+#include "GlyphImageCache.h"
+
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QPainterPath>
 #include <QString>
 
@@ -42,6 +45,7 @@ private:
     SubtitleStyle m_style;
     QPainterPath m_path; // laid out in a column of m_lineWidth, centred
     QPainterPath m_outline;
+    QList<PlacedGlyph> m_glyphs; // the same shapes glyph by glyph, for the picture cache
     double m_lineWidth = 0;
     double m_width = 0;
     double m_height = 0;
