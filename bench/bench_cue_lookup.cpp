@@ -1,8 +1,10 @@
 // The subtitle cue lookup at 10,000 cues against 100 (the index should keep it nearly flat),
-// and the time the subtitle box takes to lay out and paint two tracks into a frame.
+// at random moments (every lookup a seek: the reported ratio) and in playback order, and the
+// time the subtitle box takes to lay out and paint two new texts.
 #include "BenchStats.h"
 #include "model/SubtitleController.h"
-#include "widgets/subtitle/SubtitleView.h"
+#include "config/AppFonts.h"
+#include "widgets/subtitle/SubtitleBox.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -51,11 +53,45 @@ double lookupNs(const SubtitleController &c, qint64 span, bool playback)
     return ns;
 }
 
+// Milliseconds a text change costs the subtitle box with two tracks: the new texts laid out
+// and the changed part of the layer cleared and painted, as the scene graph has it done.
+// Cues change their words: Uyghur sentences from a rotating word list, Chinese ones from a
+// 200-character text without repeats, so glyphs keep arriving at new places.
+double paintMs(SubtitleBox &box, QImage &layer, int round)
+{
+    static const QStringList words = QStringLiteral("بۈگۈن ھاۋا بەك ياخشى، بىز يولغا چىقايلى ماڭا ئىشىنىڭ "
+                                                    "ياخشىمۇسىز ئۇزۇن كېچە سۆزلە دوستۇم ئۆيگە قايت ئەتە كېلىمەن")
+                                         .split(u' ');
+    static const QString hanzi = QStringLiteral(
+        "天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏闰余成岁律吕调阳云腾致雨露结为霜金生丽水玉出昆冈剑号巨阙珠称"
+        "夜光果珍李柰菜重芥姜海咸河淡鳞潜羽翔龙师火帝鸟官人皇始制文字乃服衣裳推位让国有虞陶唐吊民伐罪周发殷汤坐朝问道"
+        "垂拱平章爱育黎首臣伏戎羌遐迩壹体率宾归王鸣凤在竹白驹食场化被草木赖及万方盖此身发四大五常恭惟鞠养岂敢毁伤女慕"
+        "贞洁男效才良知过必改得能莫忘罔谈彼短靡恃己长信使可覆器欲难量墨悲丝染诗赞羔羊景行维贤克念作圣德建名立形端表正");
+    QStringList ug;
+    for (int i = 0; i < 6; ++i)
+        ug.append(words.at((round * 5 + i) % words.size()));
+    const QString zh = hanzi.mid((round * 12) % (hanzi.size() - 12), 12);
+    QElapsedTimer timer;
+    timer.start();
+    const QRectF before = box.boxRect();
+    box.setTexts({ug.join(u' '), zh});
+    const QRect dirty = before.united(box.boxRect()).adjusted(-2, -2, 2, 2).toAlignedRect();
+    QPainter p(&layer);
+    p.setClipRect(dirty);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(dirty, Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    box.paint(&p);
+    p.end();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
+    AppFonts::install();
     const SubtitleController small(track(100));
     const SubtitleController large(track(10000));
     std::vector<double> smallNs, largeNs, smallRandom, largeRandom;
@@ -65,11 +101,12 @@ int main(int argc, char **argv)
         smallRandom.push_back(lookupNs(small, 100 * 700, false));
         largeRandom.push_back(lookupNs(large, 10000 * 700, false));
     }
-    const double s = median(smallNs);
-    const double l = median(largeNs);
-    std::printf("playback lookups at 100 cues: %.1f ns, at 10,000 cues: %.1f ns (median of 15)\n", s, l);
-    std::printf("random-moment lookups at 100 cues: %.1f ns, at 10,000 cues: %.1f ns (ratio %.2f)\n",
-                median(smallRandom), median(largeRandom), median(largeRandom) / median(smallRandom));
+    const double playbackRatio = median(largeNs) / median(smallNs);
+    const double randomRatio = median(largeRandom) / median(smallRandom);
+    std::printf("playback lookups at 100 cues: %.1f ns, at 10,000 cues: %.1f ns (ratio %.2f, median of 15)\n",
+                median(smallNs), median(largeNs), playbackRatio);
+    std::printf("random-moment lookups at 100 cues: %.1f ns, at 10,000 cues: %.1f ns (ratio %.2f, median of 15)\n",
+                median(smallRandom), median(largeRandom), randomRatio);
     std::printf("linear scan at 10,000 cues for comparison: ");
     {
         QElapsedTimer timer;
@@ -80,33 +117,25 @@ int main(int argc, char **argv)
         std::printf("%.1f ns\n", double(timer.nsecsElapsed()) / 200 + double(sink & 0));
     }
 
-    // Two tracks laid out and painted into a frame-sized transparent layer.
-    SubtitleStyle first;
-    first.fontFamily = QStringLiteral("UKIJ Tuz Basma");
-    first.fontSize = 22;
-    SubtitleStyle other = first;
-    const QString ug = QStringLiteral("بۈگۈن ھاۋا بەك ياخشى، بىز يولغا چىقايلى.");
-    const QString zh = QStringLiteral("今天天气很好，我们出发吧。");
-    QImage frame(1010, 360, QImage::Format_ARGB32_Premultiplied);
-    std::vector<double> frameUs;
-    for (int round = 0; round < 200; ++round) {
-        frame.fill(Qt::transparent);
-        QElapsedTimer timer;
-        timer.start();
-        const SubtitleView a(ug + QString::number(round), first, frame.width());
-        const SubtitleView b(zh + QString::number(round), other, frame.width());
-        QPainter p(&frame);
-        p.setRenderHint(QPainter::Antialiasing);
-        const double w = qMax(a.width(), b.width());
-        p.fillRect(QRectF((frame.width() - w) / 2, 200, w, a.height() + b.height() + 16), QColor(0, 0, 0, 191));
-        a.paint(&p, QPointF((frame.width() - w) / 2, 208), w);
-        b.paint(&p, QPointF((frame.width() - w) / 2, 208 + a.height()), w);
-        p.end();
-        frameUs.push_back(double(timer.nsecsElapsed()) / 1000.0);
-    }
-    std::printf("subtitle box, two tracks, new text laid out and painted: %.0f us (median of 200)\n",
-                median(frameUs));
-    std::printf("bench: subtitle_two_track_paint_us=%.0f\n", median(frameUs));
-    std::printf("bench: cue_lookup_ratio=%.2f\n", l / s);
+    // The box as the player page has it: a 1010 x 360 layer, Uyghur above Chinese.
+    SubtitleBox box;
+    box.setSize(QSizeF(1010, 360));
+    box.setFontFamily(QStringLiteral("Alkatip Basma"));
+    box.setFirstFontSize(22);
+    box.setOtherFontSize(22);
+    QImage layer(1010, 360, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    std::vector<double> ms;
+    for (int round = 0; round < 200; ++round)
+        ms.push_back(paintMs(box, layer, round));
+    // The first text draws every glyph's pictures; later ones mostly reuse them.
+    std::printf("subtitle box, two tracks, first text (nothing cached yet): %.2f ms\n", ms.front());
+    double sum = 0;
+    for (const double m : ms)
+        sum += m;
+    std::printf("subtitle box, two tracks, text change laid out and painted: %.2f ms (median of 200), mean %.2f ms\n",
+                median(ms), sum / double(ms.size()));
+    std::printf("bench: subtitle_paint_ms=%.2f\n", median(ms));
+    std::printf("bench: cue_lookup_ratio=%.2f\n", randomRatio);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -13,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QList<tamrix::Subtitle> cues = tamrix::parseFromSubRipString(text);
     const tamrix::SubtitleController index(cues);
     for (const tamrix::Subtitle &c : cues) {
-        for (const qint64 t : {c.start - 1, c.start, c.end, c.end + 1}) {
+        constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+        constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+        for (const qint64 t : {c.start > kMin ? c.start - 1 : c.start, c.start, c.end, c.end < kMax ? c.end + 1 : c.end}) {
             if (index.textFromMilliseconds(t) != tamrix::SubtitleController::textFromMilliseconds(t, cues))
                 std::abort();
         }

@@ -58,7 +58,15 @@ std::optional<SubRipTime> parseSubRipTimestamp(const QString &text)
     const auto ms = plainInteger(msParts.at(1));
     if (!h || !m || !s || !ms)
         return std::nullopt;
-    return SubRipTime(*h * 3600000 + *m * 60000 + *s * 1000 + *ms);
+    // Long digit runs before the clock or after the comma still read as integers; a time
+    // past what 64 bits hold is not a time.
+    qint64 total = 0;
+    for (const auto [value, unit] : {std::pair(*h, 3600000), std::pair(*m, 60000), std::pair(*s, 1000), std::pair(*ms, 1)}) {
+        qint64 part = 0;
+        if (__builtin_mul_overflow(value, qint64(unit), &part) || __builtin_add_overflow(total, part, &total))
+            return std::nullopt;
+    }
+    return SubRipTime(total);
 }
 
 std::optional<std::pair<SubRipTime, SubRipTime>> rangefromSubRipString(const QString &line)

@@ -1,6 +1,7 @@
 #include "model/SubtitleController.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <queue>
 
@@ -21,7 +22,8 @@ void SubtitleController::buildIndex()
         if (m_subtitles.at(i).start <= m_subtitles.at(i).end) // a reversed cue never shows
             byStart.append(i);
         m_bounds.append(m_subtitles.at(i).start);
-        m_bounds.append(m_subtitles.at(i).end + 1);
+        if (m_subtitles.at(i).end < std::numeric_limits<qint64>::max()) // else it never stops
+            m_bounds.append(m_subtitles.at(i).end + 1);
     }
     std::stable_sort(byStart.begin(), byStart.end(),
                      [this](int a, int b) { return m_subtitles.at(a).start < m_subtitles.at(b).start; });
@@ -40,24 +42,59 @@ void SubtitleController::buildIndex()
             open.pop();
         m_owner.append(open.empty() ? -1 : open.top());
     }
+    buildBuckets();
+}
+
+void SubtitleController::buildBuckets()
+{
+    if (m_bounds.isEmpty())
+        return;
+    // Offsets from the first cut in unsigned arithmetic: any two qint64 times fit.
+    const quint64 span = quint64(m_bounds.back()) - quint64(m_bounds.front());
+    const quint64 count = quint64(m_bounds.size());
+    m_bucketWidth = span / count + 1; // count buckets always reach past the last cut
+    m_buckets.reserve(qsizetype(count) + 1);
+    int k = 0;
+    for (quint64 b = 0; b <= count; ++b) {
+        quint64 from = 0;
+        if (__builtin_mul_overflow(b, m_bucketWidth, &from))
+            from = std::numeric_limits<quint64>::max();
+        while (k + 1 < m_bounds.size() && quint64(m_bounds.at(k + 1)) - quint64(m_bounds.front()) <= from)
+            ++k;
+        m_buckets.append(k);
+    }
+}
+
+qsizetype SubtitleController::pieceAt(qint64 ms) const
+{
+    if (m_bounds.isEmpty() || ms < m_bounds.front())
+        return -1;
+    if (ms >= m_bounds.back())
+        return m_bounds.size() - 1;
+    // Here m_bounds.front() <= ms < m_bounds.back(), so the bucket exists and the piece lies
+    // between the one holding the bucket's start and the one holding the next bucket's start.
+    const quint64 b = (quint64(ms) - quint64(m_bounds.front())) / m_bucketWidth;
+    qsizetype k = m_buckets.at(qsizetype(b));
+    const qsizetype last = m_buckets.at(qsizetype(b) + 1);
+    constexpr qsizetype kShortStep = 8;
+    if (last - k <= kShortStep) {
+        while (k < last && m_bounds.at(k + 1) <= ms)
+            ++k;
+        return k;
+    }
+    // Cuts crowded into one bucket (a track whose times spread very unevenly): search them.
+    const auto from = m_bounds.cbegin() + k + 1;
+    return std::distance(m_bounds.cbegin(), std::upper_bound(from, m_bounds.cbegin() + last + 1, ms)) - 1;
 }
 
 QString SubtitleController::textFromMilliseconds(qint64 ms) const
 {
-    const auto holds = [this, ms](qsizetype k) {
-        return k >= 0 && k < m_bounds.size() && m_bounds.at(k) <= ms && (k + 1 == m_bounds.size() || ms < m_bounds.at(k + 1));
-    };
-    qsizetype k = -1;
-    if (holds(m_last))
-        k = m_last;
-    else if (holds(m_last + 1))
-        k = m_last + 1;
-    else
-        k = std::distance(m_bounds.cbegin(), std::upper_bound(m_bounds.cbegin(), m_bounds.cend(), ms)) - 1;
-    if (k < 0)
-        return QString();
+    // Playback asks for nearly the same moment frame after frame: try the last piece first.
+    const qsizetype last = m_last;
+    const bool same = last >= 0 && m_bounds.at(last) <= ms && (last + 1 == m_bounds.size() || ms < m_bounds.at(last + 1));
+    const qsizetype k = same ? last : pieceAt(ms);
     m_last = k;
-    const int owner = m_owner.at(k);
+    const int owner = k < 0 ? -1 : m_owner.at(k);
     return owner < 0 ? QString() : m_subtitles.at(owner).text;
 }
 

@@ -25,14 +25,21 @@ public:
 
 private:
     void buildIndex();
+    void buildBuckets();
+    // The piece of the time line that holds `ms`, -1 before the first.
+    [[nodiscard]] qsizetype pieceAt(qint64 ms) const;
 
     QList<Subtitle> m_subtitles;
     // The time line cut where any cue starts or stops: from m_bounds[k] until m_bounds[k + 1]
     // the same cue (m_owner[k], -1 for none) is on screen.
     QList<qint64> m_bounds;
     QList<int> m_owner;
-    // Playback asks for nearly the same moment frame after frame: the piece found last time.
-    mutable qsizetype m_last = -1;
+    // Seeks land anywhere, so a search per lookup would grow with the track: the span from the
+    // first cut is split into as many equal buckets as there are pieces, and m_buckets[b] is the
+    // piece holding the start of bucket b (one more entry closes the last bucket).
+    quint64 m_bucketWidth = 1;
+    QList<int> m_buckets;
+    mutable qsizetype m_last = -1; // the piece of the last lookup
 };
 
 } // namespace tamrix

@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <limits>
+
 using namespace tamrix;
 
 Q_DECLARE_METATYPE(QList<Subtitle>)
@@ -63,6 +65,13 @@ private Q_SLOTS:
             << QStringLiteral("2\n00:00:05,000 --> 00:00:09,000\nB\n\n1\n00:00:01,000 --> 00:00:06,000\nA\n")
             << QList<Subtitle>{cue(2, 5000, 9000, QStringLiteral("B")), cue(1, 1000, 6000, QStringLiteral("A"))};
         QTest::newRow("empty file") << QString() << QList<Subtitle>{};
+        // Long digit runs still read as integers; a sum past 64 bits skips the block, one
+        // that just fits is kept (and the index must cope with an end at the largest time).
+        QTest::newRow("time past 64 bits")
+            << QStringLiteral("1\n99999999999999:00:00,000 --> 00:00:01,000\nA\n\n"
+                              "2\n00:00:00,000 --> 00:00:09,9223372036854775807\nB\n\n"
+                              "3\n00:00:00,000 --> 00:00:00,9223372036854775807\nC\n")
+            << QList<Subtitle>{cue(3, 0, std::numeric_limits<qint64>::max(), QStringLiteral("C"))};
     }
     void parsesFiles()
     {
@@ -108,18 +117,30 @@ private Q_SLOTS:
 
     void indexAgreesWithLinearScan()
     {
-        // Overlapping cues in shuffled order, with ties, reversed and zero-length cues.
+        // Overlapping cues in shuffled order, with ties, reversed and zero-length cues; some
+        // rounds add the cases that stretch the index's buckets: an empty track, cues at 0,
+        // one cue over the whole track, and an end far past the others (up to the largest time).
+        constexpr qint64 kMax = std::numeric_limits<qint64>::max();
         QRandomGenerator rng(20261216);
-        for (int round = 0; round < 20; ++round) {
+        for (int round = 0; round < 40; ++round) {
             QList<Subtitle> cues;
-            const int n = 1 + rng.bounded(400);
+            const int n = round == 0 ? 0 : 1 + rng.bounded(400);
             for (int i = 0; i < n; ++i) {
-                const qint64 start = rng.bounded(60000);
+                const qint64 start = round % 4 == 1 && i % 5 == 0 ? 0 : rng.bounded(60000);
                 const qint64 end = start + rng.bounded(-200, 8000);
                 cues.append(cue(i + 1, start, end, QString::number(i)));
             }
+            if (round % 4 == 2 && n > 0)
+                cues.insert(rng.bounded(n), cue(0, 10, 65000, QStringLiteral("long")));
+            if (round % 4 == 3)
+                cues.append(cue(n + 1, rng.bounded(60000), round % 8 == 3 ? kMax : qint64(1) << 40, QStringLiteral("far")));
             const SubtitleController index(cues);
-            for (qint64 ms = -1; ms <= 70000; ms += 1 + rng.bounded(37)) {
+            QList<qint64> probes{std::numeric_limits<qint64>::min(), -1, 0, kMax - 1, kMax, qint64(1) << 40};
+            for (qint64 ms = -1; ms <= 70000; ms += 1 + rng.bounded(37))
+                probes.append(ms);
+            for (const Subtitle &c : std::as_const(cues))
+                probes << c.start - 1 << c.start << c.end << (c.end < kMax ? c.end + 1 : c.end);
+            for (const qint64 ms : std::as_const(probes)) {
                 const QString want = SubtitleController::textFromMilliseconds(ms, cues);
                 if (index.textFromMilliseconds(ms) != want)
                     QFAIL(qPrintable(QStringLiteral("round %1 at %2 ms: %3 instead of %4")

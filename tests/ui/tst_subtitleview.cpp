@@ -25,6 +25,7 @@ const QString kUyghur = QStringLiteral("بۈگۈن ھاۋا بەك ياخشى");
 
 bool isRed(QRgb p) { return qRed(p) > 180 && qGreen(p) < 90 && qBlue(p) < 90; }
 bool isGreen(QRgb p) { return qGreen(p) > 180 && qRed(p) < 90 && qBlue(p) < 90; }
+bool isBlue(QRgb p) { return qBlue(p) > 180 && qRed(p) < 90 && qGreen(p) < 90; }
 
 // The rows and columns holding pixels of one kind.
 QRect inkOf(const QImage &image, bool (*kind)(QRgb))
@@ -112,6 +113,30 @@ private Q_SLOTS:
         QVERIFY2(qAbs(separate - joined) > 12, "the check could not tell joined from separate letters");
         QVERIFY2(qAbs(red.width() - joined) <= 4,
                  qPrintable(QStringLiteral("box line %1 px wide, Qt's layout %2 px").arg(red.width()).arg(joined)));
+    }
+
+    void shorterTextLeavesNothingBehind()
+    {
+        // Only the changed part of the layer is painted again: the old, wider box and its
+        // letters must still be gone.
+        const QByteArray body = "color: '#202830'\n"
+                                "SubtitleBox { objectName: 'box'; anchors.fill: parent; anchors.margins: 30;"
+                                " fontFamily: 'Alkatip Basma'; firstFontSize: 32; firstColor: '#ff0000';"
+                                " boxColor: '#0000ff'; texts: ['" + kUyghur.toUtf8() + " " + kUyghur.toUtf8() + "'] }";
+        auto window = showInWindow(m_engine, body, QSize(900, 300));
+        QVERIFY(window);
+        auto *box = window->findChild<QQuickItem *>(QStringLiteral("box"));
+        QVERIFY(box);
+        QTRY_VERIFY(inkOf(window->grabWindow(), isRed).width() > 300);
+        const QRect wide = inkOf(window->grabWindow(), isBlue);
+
+        box->setProperty("texts", QStringList{QStringLiteral("ھە")});
+        const QImage shot = window->grabWindow();
+        const QRect narrow = box->mapRectToScene(box->property("boxRect").toRectF()).toAlignedRect().adjusted(-2, -2, 2, 2);
+        QVERIFY2(wide.width() > narrow.width() + 100, "the first box was not wider");
+        QVERIFY(!inkOf(shot, isRed).isEmpty());
+        QVERIFY2(narrow.contains(inkOf(shot, isRed)), "letters of the old text left on screen");
+        QVERIFY2(narrow.contains(inkOf(shot, isBlue)), "part of the old box left on screen");
     }
 
     void panelPagesAndRestoreBubble()

@@ -7,6 +7,7 @@ namespace tamrix {
 namespace {
 constexpr double kBoxPadding = 8; // above and below the column
 constexpr double kRadius = 8;
+constexpr int kDirtyMargin = 2; // the box's smoothed edge
 } // namespace
 
 SubtitleBox::SubtitleBox(QQuickItem *parent)
@@ -32,6 +33,7 @@ void SubtitleBox::geometryChange(const QRectF &newGeometry, const QRectF &oldGeo
 
 void SubtitleBox::relayout()
 {
+    const QRectF before = m_box;
     m_views.clear();
     double boxWidth = 0;
     double columnHeight = 0;
@@ -51,7 +53,11 @@ void SubtitleBox::relayout()
     m_box = m_views.isEmpty() ? QRectF() : QRectF((width() - boxWidth) / 2, height() - boxHeight, boxWidth, boxHeight);
     setImplicitHeight(boxHeight);
     Q_EMIT changed();
-    update();
+    // Only the old and the new box need painting again: the rest of the layer stays clear, and
+    // a frame-wide repaint and texture upload on every cue would cost far more than the text.
+    const QRectF dirty = before.united(m_box);
+    if (!dirty.isEmpty())
+        update(dirty.adjusted(-kDirtyMargin, -kDirtyMargin, kDirtyMargin, kDirtyMargin).toAlignedRect());
 }
 
 void SubtitleBox::paint(QPainter *painter)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "GlyphImageCache.h"
+
 #include <QColor>
 #include <QFont>
+#include <QList>
 #include <QPainterPath>
 #include <QString>
 
@@ -22,8 +25,8 @@ struct SubtitleStyle
 };
 
 // One text laid out once with the font's shaping (Uyghur joined, right to left, wrapped to
-// the width), kept as the outline path of its glyph runs: the border is that path stroked,
-// the fill the same path filled, so both always cover the same shapes.
+// the width), kept as the path of its glyph runs and that path's stroked outline: the
+// border is the outline filled, the text the path filled, so both cover the same shapes.
 class SubtitleView
 {
 public:
@@ -41,6 +44,8 @@ public:
 private:
     SubtitleStyle m_style;
     QPainterPath m_path; // laid out in a column of m_lineWidth, centred
+    QPainterPath m_outline;
+    QList<PlacedGlyph> m_glyphs; // the same shapes glyph by glyph, for the picture cache
     double m_lineWidth = 0;
     double m_width = 0;
     double m_height = 0;
