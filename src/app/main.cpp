@@ -60,6 +60,12 @@ int main(int argc, char *argv[])
         std::printf("tamrix %d\n", tamrix::AppInfo::version);
         return 0;
     }
+    // Measuring runs also say when each start-up step ended, for the start-up benchmark.
+    const bool reportFrame = parser.isSet(QStringLiteral("first-frame-report"));
+    const auto part = [reportFrame, &sinceStart](const char *name) {
+        if (reportFrame)
+            std::printf("startup-part: %s %lld\n", name, static_cast<long long>(sinceStart.elapsed()));
+    };
     const auto launch = tamrix::LaunchRequest::from(parser.positionalArguments(), parser.value(QStringLiteral("route")));
     if (!launch.error.isEmpty()) {
         std::fprintf(stderr, "tamrix: %s\n", qPrintable(launch.error));
@@ -69,6 +75,7 @@ int main(int argc, char *argv[])
     // The video view renders through OpenGL; it must be chosen before the application.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
+    part("app");
     // mpv refuses to start under locales with a decimal comma.
     std::setlocale(LC_NUMERIC, "C");
     QGuiApplication::setOrganizationName(QStringLiteral("TamrixTV"));
@@ -94,6 +101,7 @@ int main(int argc, char *argv[])
     // The store before anything reads it.
     tamrix::AppStartup::initializeStore();
     tamrix::AppFonts::install();
+    part("fonts");
 
     // The window and its options (size, black, centred, frameless) come with the root view.
     QQmlApplicationEngine engine;
@@ -105,9 +113,9 @@ int main(int argc, char *argv[])
     if (engine.rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    part("root");
     instance.deliverTo(window);
     const QString route = launch.route;
-    const bool reportFrame = parser.isSet(QStringLiteral("first-frame-report"));
     const bool toPlayer = QUrl(route).path() == QLatin1String("/player");
     if (reportFrame && !toPlayer && window)
         new tamrix::FirstFrameReporter(window, sinceStart, window);
