@@ -9,6 +9,7 @@
 #include "router/AppRoter.h"
 #include "services/AppConfigModel.h"
 #include "services/AppStartup.h"
+#include "services/StartupFeed.h"
 #include "window/FirstFrameReporter.h"
 #include "window/ImageNetworkFactory.h"
 #include "window/PlayerFrameReporter.h"
@@ -103,6 +104,23 @@ int main(int argc, char *argv[])
     tamrix::AppFonts::install();
     part("fonts");
 
+    // The start-up requests go out now, in the order the window would send them (the home
+    // feed's first page, then the configuration and the user), and travel while the screens
+    // load; their answers are handled once the window is up. With a route, the
+    // configuration keeps its place after the route's page.
+    tamrix::StartupFeed::prefetch(0, 0);
+    const auto reloadConfig = [] {
+        // Configuration and user refresh in parallel; the update check after the configuration.
+        tamrix::AppConfigModel::instance().reload([](const QJsonObject &answer) {
+            tamrix::AppSession::instance()->refresh();
+            tamrix::AppStartup::onConfigLoaded(answer);
+        });
+    };
+    if (launch.route.isEmpty())
+        reloadConfig();
+    // Only the network's queued starts: nothing else runs before the window exists.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+
     // The window and its options (size, black, centred, frameless) come with the root view.
     QQmlApplicationEngine engine;
     tamrix::ImageNetworkFactory pictures;
@@ -151,10 +169,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(QStringLiteral("dialog")))
         tamrix::AppRoter::router()->openDialog(parser.value(QStringLiteral("dialog")));
 
-    // Configuration and user refresh in parallel; the update check after the configuration.
-    tamrix::AppConfigModel::instance().reload([](const QJsonObject &answer) {
-        tamrix::AppSession::instance()->refresh();
-        tamrix::AppStartup::onConfigLoaded(answer);
-    });
+    if (!launch.route.isEmpty())
+        reloadConfig();
     return app.exec();
 }
