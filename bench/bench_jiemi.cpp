@@ -1,5 +1,7 @@
 // Times Utile::jiemi on a 1 MiB scrambled listing against the floor of base64 decoding
-// plus JSON parsing of the same plain text.
+// plus JSON parsing of the same plain text. The listing holds Uyghur text both ways the
+// plain text can carry it: as JSON escapes (what the service sends) and as raw bytes in
+// the descriptions, which take the slower one-character-per-byte path.
 #include "core/ServiceProfile.h"
 #include "net/UtileJiemi.h"
 
@@ -52,7 +54,8 @@ QByteArray plainListing(qsizetype targetSize)
             + QByteArray::number(1990 + i % 35) + R"(,"type":)" + QByteArray::number(i % 4 + 1)
             + R"(,"tags":[{"id":3,"name":")" + escapeNonAscii(names[(i + 1) % names.size()])
             + R"("},{"id":7,"name":"HD"}],"des":")" + escapeNonAscii(names[(i + 2) % names.size()])
-            + R"( \u2014 )" + escapeNonAscii(names[(i + 3) % names.size()]) + R"(","is_vip":)"
+            + R"( \u2014 )" + escapeNonAscii(names[(i + 3) % names.size()])
+            + R"( )" + names[(i + 1) % names.size()].toUtf8() + R"(","is_vip":)"
             + (i % 3 ? "false" : "true") + R"(,"kisim_count":)" + QByteArray::number(i % 60) + '}';
     }
     out += "]}";
@@ -89,29 +92,43 @@ int main()
     const QByteArray base64 = scrambled.toBase64();
     const QString payload = QString::fromLatin1(base64);
 
+    // Every byte of the plain text stands for one character: that is the text both sides parse.
+    const QByteArray plainUtf8 = QString::fromLatin1(plain).toUtf8();
     // Same result both ways, or the timing means nothing.
-    if (Utile::jiemi(payload) != QJsonDocument::fromJson(plain).object()) {
+    if (Utile::jiemi(payload) != QJsonDocument::fromJson(plainUtf8).object()) {
         std::fprintf(stderr, "bench: descrambled object differs from the plain one\n");
         return 1;
     }
 
-    // Runs alternate so that clock and cache drift hit both sides alike.
+    // Runs alternate, and so does which side goes first, so that clock and cache drift
+    // and the warmth left by the side before hit both sides alike.
     constexpr int runs = 31;
     qsizetype sink = 0;
     std::vector<double> floorTimes;
     std::vector<double> oursTimes;
-    for (int i = 0; i < runs; ++i) {
+    const auto floorRun = [&] {
         floorTimes.push_back(elapsedMs([&] {
             const QByteArray bytes = QByteArray::fromBase64(base64);
             sink += bytes.size();
-            sink += QJsonDocument::fromJson(plain).object().size();
+            sink += QJsonDocument::fromJson(plainUtf8).object().size();
         }));
-        oursTimes.push_back(elapsedMs([&] { sink += Utile::jiemi(payload).size(); }));
+    };
+    const auto oursRun = [&] { oursTimes.push_back(elapsedMs([&] { sink += Utile::jiemi(payload).size(); })); };
+    for (int i = 0; i < runs; ++i) {
+        if (i % 2 == 0) {
+            floorRun();
+            oursRun();
+        } else {
+            oursRun();
+            floorRun();
+        }
     }
     const double floorMs = median(floorTimes);
     const double oursMs = median(oursTimes);
 
-    std::printf("payload: %lld bytes plain, %lld bytes base64\n", static_cast<long long>(plain.size()),
+    std::printf("payload: %lld bytes plain (%lld of them above 0x7f), %lld bytes base64\n",
+                static_cast<long long>(plain.size()),
+                static_cast<long long>(std::count_if(plain.begin(), plain.end(), [](char c) { return c & 0x80; })),
                 static_cast<long long>(base64.size()));
     std::printf("floor (fromBase64 + fromJson): %.3f ms\n", floorMs);
     std::printf("Utile::jiemi:                  %.3f ms (checksum %lld)\n", oursMs, static_cast<long long>(sink));

@@ -1,17 +1,18 @@
 // Process start → first frame of the home feed with its posters shown, next to process
-// start → first frame of a bare Qt Quick window with the same fonts. Alternating, five runs
-// each after one warm-up run each, against a reference service of its own. Medians, their
-// ratio and the ratio of the peak resident sizes. Needs a display (make bench gives Xvfb).
+// start → first frame of a bare Qt Quick window with the same fonts and size. Alternating,
+// five runs each after one warm-up run each, against a reference service of its own.
+// Medians, their ratio, the parts of each side, and the ratio of the peak resident sizes
+// read a few seconds after the first frame (the rows below the first screen are built by then).
+// Needs a display (make bench gives Xvfb).
 #include "BenchStats.h"
 #include "support/DevServiceProcess.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -21,14 +22,31 @@
 namespace {
 
 constexpr int kRuns = 5;
+// Long enough for the second feed page, the rows below the first screen and their pictures.
+constexpr int kSettleMs = 4000;
 
 struct Run
 {
     double ms = -1;
     double peakMiB = -1;
+    // "startup-part: NAME MS" lines: milliseconds since the program's main() began.
+    QMap<QString, double> parts;
 };
 
-// Wall time from starting the program to its "first-frame-ms:" line; the program's peak RSS then.
+void readParts(const QByteArray &out, Run &run)
+{
+    for (const QByteArray &line : out.split('\n')) {
+        if (line.startsWith("startup-part: ")) {
+            const QList<QByteArray> words = line.mid(14).trimmed().split(' ');
+            if (words.size() == 2)
+                run.parts.insert(QString::fromLatin1(words[0]), words[1].toDouble());
+        } else if (line.startsWith("first-frame-ms: ")) {
+            run.parts.insert(QStringLiteral("first-frame"), line.mid(16).trimmed().toDouble());
+        }
+    }
+}
+
+// Wall time from starting the program to its "first-frame-ms:" line; its peak RSS kSettleMs later.
 Run timeProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &env)
 {
     QProcess process;
@@ -41,20 +59,50 @@ Run timeProgram(const QString &program, const QStringList &arguments, const QPro
     QByteArray out;
     const QDeadlineTimer deadline(60000);
     while (!deadline.hasExpired() && process.state() != QProcess::NotRunning) {
-        process.waitForReadyRead(50);
+        process.waitForReadyRead(20);
         out += process.readAllStandardOutput();
         if (out.contains("first-frame-ms:")) {
             run.ms = double(clock.nsecsElapsed()) / 1e6;
-            run.peakMiB = peakMiB(process.processId());
             break;
         }
     }
-    if (run.ms < 0)
+    if (run.ms >= 0) {
+        const QDeadlineTimer settle(kSettleMs);
+        while (!settle.hasExpired() && process.state() != QProcess::NotRunning)
+            process.waitForReadyRead(int(std::max<qint64>(1, settle.remainingTime())));
+        out += process.readAllStandardOutput();
+        run.peakMiB = peakMiB(process.processId());
+        readParts(out, run);
+        // What the bench sees before main() runs: starting the process and loading libraries.
+        run.parts.insert(QStringLiteral("before-main"), run.ms - run.parts.value(QStringLiteral("first-frame")));
+    } else {
         std::fprintf(stderr, "bench_startup: %s gave no first frame: %s\n", qPrintable(program),
                      process.readAllStandardError().right(400).constData());
+    }
     process.kill();
     process.waitForFinished(5000);
     return run;
+}
+
+void printParts(const char *side, const std::vector<Run> &runs)
+{
+    QStringList names;
+    for (const Run &r : runs)
+        for (const QString &name : r.parts.keys())
+            if (!names.contains(name))
+                names << name;
+    std::sort(names.begin(), names.end(), [&runs](const QString &a, const QString &b) {
+        return runs.front().parts.value(a, 1e9) < runs.front().parts.value(b, 1e9);
+    });
+    std::printf("parts of %s (median ms; before-main is the process start, the rest since main):", side);
+    for (const QString &name : names) {
+        std::vector<double> values;
+        for (const Run &r : runs)
+            if (r.parts.contains(name))
+                values.push_back(r.parts.value(name));
+        std::printf(" %s %.0f", qPrintable(name), median(values));
+    }
+    std::printf("\n");
 }
 
 } // namespace
@@ -85,24 +133,37 @@ int main(int argc, char *argv[])
     timeProgram(client, clientArgs, env);
     timeProgram(bare, {}, env);
 
-    std::vector<double> appMs, bareMs, appRss, bareRss;
+    // Each round starts with the other side, so that drift in the machine's load hits both alike.
+    std::vector<Run> ours, bares;
     for (int i = 0; i < kRuns; ++i) {
-        const Run a = timeProgram(client, clientArgs, env);
-        const Run b = timeProgram(bare, {}, env);
+        Run a, b;
+        if (i % 2 == 0) {
+            a = timeProgram(client, clientArgs, env);
+            b = timeProgram(bare, {}, env);
+        } else {
+            b = timeProgram(bare, {}, env);
+            a = timeProgram(client, clientArgs, env);
+        }
         if (a.ms < 0 || b.ms < 0)
             return 1;
-        appMs.push_back(a.ms);
-        bareMs.push_back(b.ms);
-        appRss.push_back(a.peakMiB);
-        bareRss.push_back(b.peakMiB);
+        ours.push_back(a);
+        bares.push_back(b);
         std::printf("run %d: home feed %.0f ms (%.0f MiB), bare window %.0f ms (%.0f MiB)\n", i + 1, a.ms,
                     a.peakMiB, b.ms, b.peakMiB);
     }
-    const double appMed = median(appMs), bareMed = median(bareMs);
-    const double appPeak = *std::max_element(appRss.begin(), appRss.end());
-    const double barePeak = *std::max_element(bareRss.begin(), bareRss.end());
+    const auto column = [](const std::vector<Run> &runs, double Run::*field) {
+        std::vector<double> values;
+        for (const Run &r : runs)
+            values.push_back(r.*field);
+        return values;
+    };
+    const double appMed = median(column(ours, &Run::ms)), bareMed = median(column(bares, &Run::ms));
+    const double appPeak = median(column(ours, &Run::peakMiB)), barePeak = median(column(bares, &Run::peakMiB));
+    printParts("home feed", ours);
+    printParts("bare window", bares);
     std::printf("median: home feed %.0f ms, bare window %.0f ms\n", appMed, bareMed);
-    std::printf("peak RSS: home feed %.0f MiB, bare window %.0f MiB\n", appPeak, barePeak);
+    std::printf("peak RSS %d s after the first frame (median): home feed %.0f MiB, bare window %.0f MiB\n",
+                kSettleMs / 1000, appPeak, barePeak);
     std::printf("bench: startup_ratio=%.2f\n", appMed / bareMed);
     std::printf("bench: startup_rss_ratio=%.2f\n", appPeak / barePeak);
     return 0;

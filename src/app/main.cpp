@@ -5,10 +5,12 @@
 #include "config/AppSession.h"
 #include "core/AppInfo.h"
 #include "core/AppState.h"
+#include "mpvlib/MpvLibrary.h"
 #include "net/HttpTraceOutput.h"
 #include "router/AppRoter.h"
 #include "services/AppConfigModel.h"
 #include "services/AppStartup.h"
+#include "services/StartupFeed.h"
 #include "window/FirstFrameReporter.h"
 #include "window/ImageNetworkFactory.h"
 #include "window/PlayerFrameReporter.h"
@@ -60,15 +62,27 @@ int main(int argc, char *argv[])
         std::printf("tamrix %d\n", tamrix::AppInfo::version);
         return 0;
     }
+    // Measuring runs also say when each start-up step ended, for the start-up benchmark.
+    const bool reportFrame = parser.isSet(QStringLiteral("first-frame-report"));
+    const auto part = [reportFrame, &sinceStart](const char *name) {
+        if (reportFrame)
+            std::printf("startup-part: %s %lld\n", name, static_cast<long long>(sinceStart.elapsed()));
+    };
     const auto launch = tamrix::LaunchRequest::from(parser.positionalArguments(), parser.value(QStringLiteral("route")));
     if (!launch.error.isEmpty()) {
         std::fprintf(stderr, "tamrix: %s\n", qPrintable(launch.error));
         return 2;
     }
 
+    // A player opened from the command line: load the video library alongside the window.
+    const QString launchPath = QUrl(launch.route).path();
+    if (launchPath == QLatin1String("/player") || launchPath == QLatin1String("/movieDetail"))
+        tamrix::MpvLibrary::preloadInBackground();
+
     // The video view renders through OpenGL; it must be chosen before the application.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
+    part("app");
     // mpv refuses to start under locales with a decimal comma.
     std::setlocale(LC_NUMERIC, "C");
     QGuiApplication::setOrganizationName(QStringLiteral("TamrixTV"));
@@ -94,6 +108,24 @@ int main(int argc, char *argv[])
     // The store before anything reads it.
     tamrix::AppStartup::initializeStore();
     tamrix::AppFonts::install();
+    part("fonts");
+
+    // The start-up requests go out now, in the order the window would send them (the home
+    // feed's first page, then the configuration and the user), and travel while the screens
+    // load; their answers are handled once the window is up. With a route, the
+    // configuration keeps its place after the route's page.
+    tamrix::StartupFeed::prefetch(0, 0);
+    const auto reloadConfig = [] {
+        // Configuration and user refresh in parallel; the update check after the configuration.
+        tamrix::AppConfigModel::instance().reload([](const QJsonObject &answer) {
+            tamrix::AppSession::instance()->refresh();
+            tamrix::AppStartup::onConfigLoaded(answer);
+        });
+    };
+    if (launch.route.isEmpty())
+        reloadConfig();
+    // Only the network's queued starts: nothing else runs before the window exists.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 
     // The window and its options (size, black, centred, frameless) come with the root view.
     QQmlApplicationEngine engine;
@@ -105,9 +137,9 @@ int main(int argc, char *argv[])
     if (engine.rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());
+    part("root");
     instance.deliverTo(window);
     const QString route = launch.route;
-    const bool reportFrame = parser.isSet(QStringLiteral("first-frame-report"));
     const bool toPlayer = QUrl(route).path() == QLatin1String("/player");
     if (reportFrame && !toPlayer && window)
         new tamrix::FirstFrameReporter(window, sinceStart, window);
@@ -143,10 +175,7 @@ int main(int argc, char *argv[])
     if (parser.isSet(QStringLiteral("dialog")))
         tamrix::AppRoter::router()->openDialog(parser.value(QStringLiteral("dialog")));
 
-    // Configuration and user refresh in parallel; the update check after the configuration.
-    tamrix::AppConfigModel::instance().reload([](const QJsonObject &answer) {
-        tamrix::AppSession::instance()->refresh();
-        tamrix::AppStartup::onConfigLoaded(answer);
-    });
+    if (!launch.route.isEmpty())
+        reloadConfig();
     return app.exec();
 }

@@ -71,7 +71,24 @@ QByteArray plainTextUtf8(QByteArray bytes, bool ascii)
 {
     if (ascii)
         return bytes;
-    return QString::fromLatin1(bytes).toUtf8();
+    // Latin-1 to UTF-8 in one pass over the bytes: each one from 0x80 up becomes two.
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    qsizetype high = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        high += in[i] >> 7;
+    QByteArray out(n + high, Qt::Uninitialized);
+    auto *o = reinterpret_cast<unsigned char *>(out.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        const unsigned char c = in[i];
+        if (c < 0x80) {
+            *o++ = c;
+        } else {
+            *o++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+            *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
 }
 
 QJsonDocument parse(const QByteArray &utf8)

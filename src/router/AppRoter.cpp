@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "core/RouteLogic.h"
+#include "mpvlib/MpvLibrary.h"
 
 #include <QFile>
 #include <QLoggingCategory>
@@ -133,6 +134,9 @@ void AppRoter::push(const QString &route)
         qCDebug(lcRouter) << "no page yet for" << route;
         return;
     }
+    // A player page is next or near: have the video library ready by then.
+    if (path == QLatin1String("/player") || path == QLatin1String("/movieDetail"))
+        MpvLibrary::preloadInBackground();
     m_stack << route;
     Q_EMIT pushed(route);
     Q_EMIT stackChanged();
@@ -143,6 +147,7 @@ void AppRoter::showMovieDetail(qint64 id, const QVariantMap &named)
     const QString route = RouteLogic::movieDetailRoute(id, namedInt(named, "isToplam"), namedInt(named, "setIndex"),
                                                        namedInt(named, "curSec"));
     if (RouteLogic::movieDetailReplacesTop(currentPath())) {
+        MpvLibrary::preloadInBackground();
         m_stack.last() = route;
         Q_EMIT replaced(route);
         Q_EMIT stackChanged();

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Tamrix.Ui
 
 // Opens the dialogs the router asks for, one modal popup each. A dialog view ends itself
@@ -11,7 +11,7 @@ Item {
 
     Component {
         id: dialogPopup
-        Popup {
+        T.Popup {
             id: popup
             property int requestId
             property var spec
@@ -22,14 +22,14 @@ Item {
             padding: 0
             readonly property bool viewDismissable: !(content.item && content.item.dismissable === false)
             closePolicy: spec.dismissable === false || !viewDismissable
-                         ? Popup.NoAutoClose : (Popup.CloseOnEscape | Popup.CloseOnPressOutside)
-            anchors.centerIn: Overlay.overlay
+                         ? T.Popup.NoAutoClose : (T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside)
+            anchors.centerIn: T.Overlay.overlay
             readonly property real maxW: spec.maxWidth > 0 ? spec.maxWidth : root.width
             readonly property real maxH: spec.maxHeight > 0 ? Math.min(spec.maxHeight, root.height) : root.height
             width: Math.min(content.implicitWidth > 0 ? content.implicitWidth : maxW, maxW, root.width)
             height: Math.min(content.implicitHeight > 0 ? content.implicitHeight : maxH, maxH)
             background: Item {}
-            Overlay.modal: Rectangle { color: "#80000000" }
+            T.Overlay.modal: Rectangle { color: "#80000000" }
 
             contentItem: Loader {
                 id: content

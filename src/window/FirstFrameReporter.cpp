@@ -8,6 +8,15 @@
 
 namespace tamrix {
 
+namespace {
+
+void printPart(const char *name, qint64 ms)
+{
+    std::fprintf(stdout, "startup-part: %s %lld\n", name, static_cast<long long>(ms));
+}
+
+} // namespace
+
 FirstFrameReporter::FirstFrameReporter(QQuickWindow *window, QElapsedTimer clock, QObject *parent)
     : QObject(parent), m_window(window), m_clock(clock)
 {
@@ -31,6 +40,8 @@ FirstFrameReporter::FirstFrameReporter(QQuickWindow *window, QElapsedTimer clock
     connect(
         window, &QQuickWindow::frameSwapped, this,
         [this] {
+            if (!m_firstSwap.exchange(true))
+                printPart("first-swap", m_clock.elapsed());
             if (!m_armed.load() || m_done.exchange(true))
                 return;
             const qint64 ms = m_clock.elapsed();
@@ -46,7 +57,10 @@ void FirstFrameReporter::check()
 {
     if (!m_window || m_done.load())
         return;
-    m_homeReady.store(m_window->property("homeReady").toBool());
+    const bool homeReady = m_window->property("homeReady").toBool();
+    if (homeReady && !m_homeReady.load())
+        printPart("feed-shown", m_clock.elapsed());
+    m_homeReady.store(homeReady);
     m_pending.store(ImageActivity::instance()->pending());
     if (m_homeReady.load() && m_pending.load() == 0)
         m_window->update(); // make sure a frame follows

@@ -12,6 +12,8 @@ namespace tamrix {
 
 // Prints "first-frame-ms: N" once: on the first frame swapped after the window's home feed
 // is on screen and no network picture is still loading. N counts from `clock`'s start.
+// Before it, "startup-part: first-swap N" and "startup-part: feed-shown N" mark the window's
+// first frame and the moment the feed's first page is in the window.
 class FirstFrameReporter : public QObject
 {
     Q_OBJECT
@@ -35,6 +37,7 @@ private:
     // Set at a sync that saw everything ready; reported at the swap that follows.
     std::atomic<bool> m_armed{false};
     std::atomic<bool> m_done{false};
+    std::atomic<bool> m_firstSwap{false};
 };
 
 } // namespace tamrix

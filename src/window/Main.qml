@@ -1,12 +1,13 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import QtQuick.Window
 import Tamrix.Ui
 
 // The main window (IndexWindow): the page stack the router drives, the dialog host and
 // the toast layer. Frameless: the top 30 drags the window, the buttons at the top left
-// close and minimise it.
-ApplicationWindow {
+// close and minimise it. Built on the bare control templates: every look here is our own,
+// and a style would only cost start-up time.
+T.ApplicationWindow {
     id: window
     objectName: "mainWindow"
     width: 1070
@@ -30,7 +31,7 @@ ApplicationWindow {
         value: window.width
     }
 
-    StackView {
+    T.StackView {
         id: stack
         objectName: "pageStack"
         anchors.fill: parent

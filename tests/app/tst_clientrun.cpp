@@ -25,6 +25,7 @@ struct Run
 const QString kConfigSent = QStringLiteral("----path--:/tvapi/Index/getAppConfig------");
 const QString kRefreshSent = QStringLiteral("----path--:/api/UserCenter/refreshInfo------");
 const QString kUpdateSent = QStringLiteral("----path--:/api/version/checkUpdateApp------");
+const QString kFeedPage1Params = QStringLiteral("----params:{id: 0, page: 1, movie_type: 0, last_id: 0}------");
 
 qsizetype firstStarting(const QStringList &lines, const QString &start)
 {
@@ -127,10 +128,16 @@ private Q_SLOTS:
         const qsizetype refresh = lines.indexOf(kRefreshSent);
         const qsizetype update = lines.indexOf(kUpdateSent);
         QVERIFY2(config >= 0 && refresh >= 0 && update >= 0, qPrintable(lines.join(u'\n')));
+        // The root view's home feed asks for its first page first, and only once, although
+        // the request leaves before the window is built.
+        const qsizetype feed = lines.indexOf(kFeedPage1Params);
+        QVERIFY2(feed > 0 && feed < config && lines.at(feed - 1) == QLatin1String("----path--:/api/Index/homeV4------"),
+                 qPrintable(lines.join(u'\n')));
         // Both asked before either answer is handled.
         const qsizetype firstAnswer = std::min(firstStarting(lines, configAnswered),
                                                firstStarting(lines, QStringLiteral("[/api/UserCenter/refreshInfo, ")));
         QVERIFY2(firstAnswer > std::max(config, refresh), qPrintable(lines.join(u'\n')));
+        QCOMPARE(lines.first(firstAnswer).count(kFeedPage1Params), qsizetype(1));
         // The update check only once the configuration is in.
         QVERIFY2(update > firstStarting(lines, configAnswered), qPrintable(lines.join(u'\n')));
         QCOMPARE(lines.count(kUpdateSent), qsizetype(1));

@@ -10,6 +10,7 @@
 #include "core/UserModelChangeEvent.h"
 #include "model/UtileStrToMap.h"
 #include "services/IndexServer.h"
+#include "services/StartupFeed.h"
 
 #include <QLoggingCategory>
 
@@ -66,7 +67,7 @@ void DiyIndexPageModel::refresh()
     const int generation = ++m_refreshGeneration;
     setRefreshing(true);
     async::then(
-        IndexServer::getHomeV4(m_feedId, 1, m_movieType, 0), this,
+        StartupFeed::getHomeV4(m_feedId, 1, m_movieType, 0), this,
         [this, generation](const QJsonObject &data) { showFirstPage(HomeDataModel::fromJson(data), generation); },
         [this, generation](std::exception_ptr) {
             // The rows shown stay; the client has reported the error.
