@@ -3,6 +3,8 @@
 // be alive; the resident memory after the 200th switch is compared with after the 10th.
 #include "PlayerRig.h"
 
+#include "app/MallocArenas.h"
+
 #include "player/ExtVideo.h"
 #include "player/MpvCore.h"
 
@@ -29,6 +31,8 @@ int fail(const char *why)
 
 int main(int argc, char *argv[])
 {
+    // As the client does at start.
+    limitMallocArenas();
     ExtVideo::useOpenGl();
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");

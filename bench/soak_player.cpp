@@ -4,6 +4,8 @@
 // second after the one before, none missing.
 #include "PlayerRig.h"
 
+#include "app/MallocArenas.h"
+
 #include "player/ExtVideo.h"
 #include "player/MpvCore.h"
 
@@ -67,6 +69,8 @@ QString makeLongClip(const QString &mediaDir, int minutes)
 
 int main(int argc, char *argv[])
 {
+    // As the client does at start.
+    limitMallocArenas();
     ExtVideo::useOpenGl();
     QGuiApplication app(argc, argv);
     std::setlocale(LC_NUMERIC, "C");

@@ -38,7 +38,8 @@ export QT_QPA_PLATFORM=offscreen
 
 status=0
 for target in "${targets[@]}"; do
-  [ -x "$target" ] || continue
+  # Only the programs: moc leaves fuzz_*_autogen folders next to them.
+  [ -f "$target" ] && [ -x "$target" ] || continue
   name=$(basename "$target")
   work="$build/corpus/$name"
   artifacts="$build/artifacts/$name"

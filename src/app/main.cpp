@@ -1,5 +1,6 @@
 // Entry of the client: profile, store, window, then the start-up requests.
 #include "app/LaunchRequest.h"
+#include "app/MallocArenas.h"
 #include "app/SingleInstance.h"
 #include "config/AppFonts.h"
 #include "config/AppSession.h"
@@ -33,6 +34,7 @@ Q_IMPORT_QML_PLUGIN(Tamrix_PlayerPlugin)
 
 int main(int argc, char *argv[])
 {
+    tamrix::limitMallocArenas();
     QElapsedTimer sinceStart;
     sinceStart.start();
     tamrix::installHttpTraceOutput();

@@ -8,6 +8,9 @@
 #include "core/AppState.h"
 #include "core/UtileStore.h"
 #include "devservice/AccountKit.h"
+#include "pages/actor/ActorDetailPageModel.h"
+#include "pages/actor/ActorListPageModel.h"
+#include "pages/actor/MapListModel.h"
 #include "pages/detail/MovieDetailPageModel.h"
 #include "pages/filter/FilterPageModel.h"
 #include "pages/index/DiyIndexPageModel.h"
@@ -15,6 +18,7 @@
 #include "pages/player/MoviePlayerV3Model.h"
 #include "pages/recommed/RecommendPageModel.h"
 #include "pages/search/SearchPageV2Model.h"
+#include "pages/studio/StudioDetailPageModel.h"
 #include "player/DiyPlayer.h"
 #include "router/AppRoter.h"
 #include "services/AppConfigModel.h"
@@ -40,6 +44,9 @@ const QString pathDetail = QStringLiteral("/api/movieController/getDetailV5");
 const QString pathLogin = QStringLiteral("/api/loginV2/loginByPhone");
 const QString pathFilter = QStringLiteral("/api/index/filterMovieV3");
 const QString pathSearch = QStringLiteral("/api/Index/searchV2");
+const QString pathActors = QStringLiteral("/api/actor/lists");
+const QString pathActor = QStringLiteral("/api/actor/getDetailV2");
+const QString pathStudio = QStringLiteral("/api/Studios/getDetail");
 
 // The router back at its root after a page was opened on it and left again.
 bool backAtRoot(AppRoter *router)
@@ -232,6 +239,86 @@ private Q_SLOTS:
         QTest::qWait(kQuietMs);
         QVERIFY(m_rig.sent(pathSearch) <= m_rig.budget(2));
         QVERIFY(m_rig.sentTotal() <= m_rig.budget(3));
+        router->pop();
+        QVERIFY(backAtRoot(router));
+    }
+
+    // Actor list: the pull-down indicator ends; nothing asks again by itself.
+    void actorList_data() { addFaultRows(); }
+    void actorList()
+    {
+        AppRoter *router = AppRoter::router();
+        router->push(QStringLiteral("/actorList"));
+        m_rig.apply(currentRow());
+        ActorListPageModel model;
+        model.refresh();
+        QVERIFY(m_rig.waitFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(!model.refreshing(), kWaitMs);
+        QTest::qWait(kQuietMs);
+        QCOMPARE(model.actors()->count(), 0);
+        QVERIFY(m_rig.sent(pathActors) <= m_rig.budget(1));
+        QVERIFY(m_rig.sentTotal() <= m_rig.budget(2));
+        router->pop();
+        QVERIFY(backAtRoot(router));
+    }
+
+    // Actor and studio pages: loading ends with an empty header, and the way back works.
+    void personPages_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("peer");
+        QTest::addColumn<int>("fault");
+        const auto rows = [](const char *page, const QString &route, const QString &path) {
+            const auto row = [&](const char *name, Peer peer, Fault fault) {
+                QTest::addRow("%s, %s", page, name) << route << path << int(peer) << int(fault);
+            };
+            row("refused", Peer::Closed, Fault::None);
+            row("untrusted certificate", Peer::Untrusted, Fault::None);
+            row("closed without answer", Peer::Proxy, Fault::Drop);
+            row("HTTP 500", Peer::Proxy, Fault::ServerError);
+            row("stalled past the time-out", Peer::Proxy, Fault::Stall);
+            row("malformed JSON", Peer::Proxy, Fault::Malformed);
+            row("scrambled data that does not descramble", Peer::Proxy, Fault::BadScramble);
+        };
+        rows("actor", QStringLiteral("/actorDetail?id=601"), pathActor);
+        rows("studio", QStringLiteral("/studioDetail?id=702"), pathStudio);
+    }
+    void personPages()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, path);
+        AppRoter *router = AppRoter::router();
+        router->push(route);
+        m_rig.apply(currentRow());
+        // Whether loading ended with nothing shown: no name, no tabs or sections.
+        QString name;
+        bool loading = true;
+        bool empty = false;
+        if (route.startsWith(QLatin1String("/actorDetail"))) {
+            ActorDetailPageModel model;
+            model.setRoute(route);
+            QVERIFY(m_rig.waitFinished());
+            QTRY_VERIFY_WITH_TIMEOUT(!model.loading(), kWaitMs);
+            QTest::qWait(kQuietMs);
+            name = model.name();
+            loading = model.loading();
+            empty = model.tabs().isEmpty();
+        } else {
+            StudioDetailPageModel model;
+            model.setRoute(route);
+            QVERIFY(m_rig.waitFinished());
+            QTRY_VERIFY_WITH_TIMEOUT(!model.loading(), kWaitMs);
+            QTest::qWait(kQuietMs);
+            name = model.name();
+            loading = model.loading();
+            empty = model.sections().isEmpty();
+        }
+        QVERIFY(!loading);
+        QVERIFY(empty);
+        QCOMPARE(name, QString());
+        QVERIFY(m_rig.sent(path) <= m_rig.budget(1));
+        QVERIFY(m_rig.sentTotal() <= m_rig.budget(2));
         router->pop();
         QVERIFY(backAtRoot(router));
     }

@@ -12,6 +12,8 @@
 #include "support/LogCapture.h"
 #include "support/TestProfile.h"
 
+#include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(tamrix::test::ScriptedAnswer)
@@ -121,9 +123,12 @@ private Q_SLOTS:
         QFETCH(bool, errorLogged);
         m_server.script(updatePath(), answer);
         test::LogCapture log(QByteArrayLiteral("tamrix.startup"));
+        // Every way the answer is handled ends in one line: the flag (a debug line) or the error.
+        QLoggingCategory::setFilterRules(QStringLiteral("tamrix.startup.debug=true"));
+        const auto quiet = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
         AppStartup::onConfigLoaded({});
         QVERIFY(waitForPath(updatePath()));
-        QTest::qWait(50);
+        QTRY_VERIFY(!log.lines().isEmpty());
         QCOMPARE(AppState::updateAvailable(), available);
         QCOMPARE(!log.lines().isEmpty() && log.lines().last().contains(QLatin1String("update check")), errorLogged);
     }

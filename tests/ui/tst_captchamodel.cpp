@@ -9,6 +9,7 @@
 #include "net/HttpRequest.h"
 #include "support/BusFlush.h"
 #include "support/HttpsTestServer.h"
+#include "support/LogCapture.h"
 #include "support/TestProfile.h"
 #include "widgets/WidgetUtil.h"
 #include "widgets/dialog/BlockPuzzleCaptchaModel.h"
@@ -475,7 +476,10 @@ private Q_SLOTS:
         QTRY_VERIFY(!model->loading());
         QCOMPARE(model->offset(), 0.0);
         QVERIFY(!model->checking());
-        QTest::qWait(holdMs + slideMs);
+        // The check's answer was dealt with before the new puzzle was asked for, and
+        // "failed" only comes at the banner's end: with no banner under way none can come.
+        QVERIFY(test::flushEventBus());
+        QVERIFY(!model->bannerBusy());
         QVERIFY(!bannerSeen);
         QCOMPARE(failed.size(), 0);
     }
@@ -509,6 +513,11 @@ private Q_SLOTS:
         m_scripted.script(QStringLiteral("/api/LoginV2/checkCaptchaV2"), ScriptedAnswer::silent());
         auto model = readyModel();
         QVERIFY(model);
+        // The client traces each request as it sends it.
+        test::LogCapture trace(QByteArrayLiteral("tamrix.http"));
+        const auto traced = [&trace](const QString &path) {
+            return int(trace.lines().count(QStringLiteral("----path--:") + path + QStringLiteral("------")));
+        };
         model->dragEnd();
         model->dragUpdate(100);
         QCOMPARE(model->offset(), 0.0);
@@ -518,7 +527,9 @@ private Q_SLOTS:
         model->refresh();
         QCOMPARE(model->offset(), 60.0);
         QTRY_COMPARE(requestsTo(QStringLiteral("/api/LoginV2/checkCaptchaV2")), 1);
-        QTest::qWait(100);
+        QVERIFY(test::flushEventBus());
+        QCOMPARE(traced(QStringLiteral("/api/LoginV2/checkCaptchaV2")), 1);
+        QCOMPARE(traced(QStringLiteral("/api/LoginV2/getCaptchaV2")), 0);
         QCOMPARE(requestsTo(QStringLiteral("/api/LoginV2/checkCaptchaV2")), 1);
         QCOMPARE(requestsTo(QStringLiteral("/api/LoginV2/getCaptchaV2")), 1);
     }

@@ -109,9 +109,12 @@ private Q_SLOTS:
         BlockPuzzleCaptchaModel *puzzle = model();
         QSignalSpy finished(m_dialog, SIGNAL(finished(QVariant)));
 
-        // A press on the knob's arrow that does not move sends nothing.
+        // A press on the knob's arrow that does not move sends nothing: once the knob has
+        // seen the release, a check would already be under way.
+        QSignalSpy released(item("captchaKnobArea"), SIGNAL(released(QQuickMouseEvent*)));
+        QVERIFY(released.isValid());
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(item("captchaKnob")).toPoint());
-        QTest::qWait(50);
+        QTRY_COMPARE(released.count(), 1);
         QVERIFY(!puzzle->checking());
         QCOMPARE(puzzle->offset(), 0.0);
 

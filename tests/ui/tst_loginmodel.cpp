@@ -22,6 +22,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <QTimer>
+
+#include <algorithm>
 #include <memory>
 
 using namespace tamrix;
@@ -93,6 +96,30 @@ class TestLoginModel : public QObject
     {
         const QString line = QStringLiteral("----path--:") + path + QStringLiteral("------");
         return int(m_log->lines().count(line));
+    }
+
+    // Answers the client traced to a path so far.
+    int answered(const QString &path) const
+    {
+        const QString head = QStringLiteral("[") + path + QStringLiteral(", ");
+        return int(std::count_if(m_log->lines().cbegin(), m_log->lines().cend(),
+                                 [&head](const QString &line) { return line.startsWith(head); }));
+    }
+
+    // Every check sent has had its answer, the bus has delivered what that caused, and a
+    // timer of the poll's own interval started now has fired: a poll timer started before
+    // it would have fired first and traced its check.
+    [[nodiscard]] bool pollSettled(int pollMs)
+    {
+        if (!QTest::qWaitFor([this] { return answered(pathCheck) >= sent(pathCheck); }, 20000))
+            return false;
+        if (!test::flushEventBus())
+            return false;
+        QTimer period;
+        period.setSingleShot(true);
+        QSignalSpy fired(&period, &QTimer::timeout);
+        period.start(pollMs);
+        return fired.wait(20000);
     }
 
     // A model in the QR mode whose ticket has arrived, polling every `pollMs`.
@@ -168,7 +195,7 @@ private Q_SLOTS:
         // Signed in: the poll is over.
         QVERIFY(!model->polling());
         const int checks = sent(pathCheck);
-        QTest::qWait(300);
+        QVERIFY(pollSettled(model->pollInterval()));
         QCOMPARE(sent(pathCheck), checks);
     }
 
@@ -212,7 +239,7 @@ private Q_SLOTS:
 
         QTRY_VERIFY_WITH_TIMEOUT(!model->polling(), 20000);
         const int checks = sent(pathCheck);
-        QTest::qWait(300);
+        QVERIFY(pollSettled(model->pollInterval()));
         QCOMPARE(sent(pathCheck), checks);
         QCOMPARE(toastTexts(toasted), toasts);
         QCOMPARE(signedIn.count(), 0);
@@ -334,7 +361,8 @@ private Q_SLOTS:
         if (qrRequests > 0) {
             QTRY_VERIFY_WITH_TIMEOUT(!model.qrImageUrl().isEmpty(), 20000);
         } else {
-            QTest::qWait(200);
+            QVERIFY(!model.polling());
+            QVERIFY(pollSettled(model.pollInterval()));
             QVERIFY(model.qrImageUrl().isEmpty());
             QCOMPARE(sent(pathCheck), 0);
             // Choosing QR asks for the first ticket.
@@ -652,7 +680,7 @@ private Q_SLOTS:
         // Scanned after the dialog is gone: nobody signs in.
         hook(QStringLiteral("/dev/qr/scan"),
             { { QStringLiteral("uniq_id"), ticket }, { QStringLiteral("mobile"), memberMobile } });
-        QTest::qWait(300);
+        QVERIFY(pollSettled(20));
         QCOMPARE(sent(pathCheck), checks);
         QCOMPARE(EventBus::instance().subscriberCount<SmsCaptchaEvent>(), subscribers);
 

@@ -21,6 +21,7 @@
 #include "services/UserMovieServer.h"
 #include "services/UserServer.h"
 #include "support/HttpsTestServer.h"
+#include "support/BusFlush.h"
 #include "support/LogCapture.h"
 #include "support/TestProfile.h"
 
@@ -430,7 +431,9 @@ private Q_SLOTS:
         Page page(route(32, 1));
         QVERIFY(page.start());
         QTRY_COMPARE_WITH_TIMEOUT(scriptedRequestsTo(pathUrlInfo).size(), 1, kWaitMs);
-        QTest::qWait(500);
+        // The client has traced the failed answer; what it leads to is then on the bus or queued.
+        QTRY_VERIFY_WITH_TIMEOUT(m_log->lines().contains(QStringLiteral("~~~~~~~~~~")), kWaitMs);
+        QVERIFY(flushEventBus());
         QCOMPARE(page.created.count(), 0);
         QVERIFY(scriptedRequestsTo(pathPlayUrl).isEmpty());
         QVERIFY(page.model.loading());
@@ -520,6 +523,16 @@ private Q_SLOTS:
         QFETCH(int, next);
 
         Page page(route(title, episode, curSec));
+        // The engine's own word that the clip has played to its end.
+        int ends = 0;
+        QObject::connect(&page.model, &Model::playerCreated, &page.model, [&page, &ends] {
+            if (ExtPlayerController *engine = page.engine()) {
+                QObject::connect(engine, &ExtPlayerController::playerStatus, &page.model,
+                                 [&ends](const DiyPlayerState &state) {
+                                     ends += state.type() == DiyPlayerType::isCompleted ? 1 : 0;
+                                 });
+            }
+        });
         QVERIFY(page.start());
         if (next) {
             QTRY_COMPARE_WITH_TIMEOUT(page.model.curKisimIndex(), next, kWaitMs);
@@ -535,7 +548,8 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(
                 page.model.durationSeconds() > 0 && page.model.positionSeconds() == page.model.durationSeconds(),
                 kWaitMs);
-            QTest::qWait(1500);
+            QTRY_VERIFY_WITH_TIMEOUT(ends >= 1, kWaitMs);
+            QVERIFY(flushEventBus());
             QCOMPARE(page.model.curKisimIndex(), episode);
             QCOMPARE(page.created.count(), 1);
             QCOMPARE(sent(pathUrlInfo), 1);
@@ -566,7 +580,8 @@ private Q_SLOTS:
         QVERIFY(redrawn.count() >= 1);
         QVERIFY(!page.model.kisimListShown());
         QVERIFY(!page.model.qualityListShown());
-        QTest::qWait(500);
+        // Requests are traced as they go out: once what the press queued has run, none came.
+        QVERIFY(flushEventBus());
         QCOMPARE(sent(pathUrlInfo) + sent(pathPlayUrl), requests);
         QCOMPARE(page.created.count(), 1);
         QCOMPARE(page.model.curKisimIndex(), 1);
@@ -612,7 +627,8 @@ private Q_SLOTS:
             QCOMPARE(page.model.curQualty(), quality ? QStringLiteral("720P") : QStringLiteral("480P"));
             QCOMPARE(page.model.curKisimIndex(), quality ? 1 : 2);
         } else {
-            QTest::qWait(500);
+            // The dialog's result has been handed on once what it queued has run.
+            QVERIFY(flushEventBus());
             QCOMPARE(page.created.count(), 1);
             QCOMPARE(sent(pathUrlInfo), 1);
             QCOMPARE(page.model.curQualty(), QStringLiteral("480P"));

@@ -105,6 +105,11 @@ public:
     void setDurationsForTests(int holdMs, int slideMs);
     [[nodiscard]] int holdDuration() const { return m_hold.interval(); }
     [[nodiscard]] int slideDuration() const { return m_banner.duration(); }
+    // The result banner is held or sliding: its end is still to come.
+    [[nodiscard]] bool bannerBusy() const
+    {
+        return m_hold.isActive() || m_banner.state() == QAbstractAnimation::Running;
+    }
 
 Q_SIGNALS:
     void puzzleChanged();
