@@ -93,28 +93,32 @@ def main():
     env["LSAN_OPTIONS"] = ":".join(filter(None, [env.get("LSAN_OPTIONS"), f"exitcode={LEAK_EXIT}"]))
     env.setdefault("UBSAN_OPTIONS", "print_stacktrace=1:halt_on_error=1")
 
-    child = subprocess.Popen(command, env=env, stderr=subprocess.PIPE)
-    captured = []
+    child = subprocess.Popen(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    captured = {"out": [], "err": []}
 
-    def pump():
-        for raw in iter(child.stderr.readline, b""):
-            sys.stderr.buffer.write(raw)
-            sys.stderr.buffer.flush()
-            captured.append(raw.decode("utf-8", "replace"))
+    def pump(stream, sink, lines):
+        for raw in iter(stream.readline, b""):
+            sink.buffer.write(raw)
+            sink.buffer.flush()
+            lines.append(raw.decode("utf-8", "replace"))
 
-    reader = threading.Thread(target=pump)
-    reader.start()
+    readers = [threading.Thread(target=pump, args=(child.stdout, sys.stdout, captured["out"])),
+               threading.Thread(target=pump, args=(child.stderr, sys.stderr, captured["err"]))]
+    for reader in readers:
+        reader.start()
     rc = child.wait()
-    reader.join()
+    for reader in readers:
+        reader.join()
     if rc != LEAK_EXIT:
         return rc
 
-    # The leak check's exit code hides the test's own verdict: read it from the output.
-    text = "".join(captured)
+    # The leak check's exit code hides the test's own verdict: read it from the output
+    # (QtTest writes its verdict to stdout, the sanitizer its report to stderr).
+    text = "".join(captured["out"] + captured["err"])
     if re.search(r"^FAIL!  :", text, re.M) or re.search(r"Totals: \d+ passed, [1-9]\d* failed", text):
         print("leak-check: the test itself failed", file=sys.stderr)
         return 1
-    reports = split_reports(captured)
+    reports = split_reports(captured["err"])
     failing = judge(reports, ours, patterns)
     for head, reason in failing:
         print(f"leak-check: not forgiven: {head} ({reason})", file=sys.stderr)

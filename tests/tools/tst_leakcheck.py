@@ -1,0 +1,88 @@
+#!/usr/bin/env python3
+"""The leak judge of the sanitizer run: it must forgive only leaks wholly inside the
+listed libraries, and never hide a failed test or a leak with a frame of ours.
+
+Each case runs leak-check.py on a stand-in program that prints a made-up report (in
+LeakSanitizer's own format) and ends the way the sanitizer would.
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import textwrap
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.realpath(os.path.join(HERE, "..", ".."))
+JUDGE = os.path.join(SOURCE, "tools", "sanitizers", "leak-check.py")
+THIRD_PARTY = os.path.join(SOURCE, "tools", "sanitizers", "lsan-third-party.supp")
+LEAK_EXIT = 23
+
+NEW = "    #0 0x7f3a1c8f0367 in operator new(unsigned long) ../../../../src/libsanitizer/asan/asan_new_delete.cpp:99\n"
+QT = "    #{n} 0x7f3a1b2a5b3c in QObject::QObject(QObject*) (/lib/x86_64-linux-gnu/libQt6Core.so.6+0x2a5b3c)\n"
+MESA = "    #{n} 0x7f3a0a1c2d3e  (/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so+0x41c2d3e)\n"
+JIT = "    #{n} 0x7f3a09000010  (<unknown module>)\n"
+OURS = "    #{n} 0x55d1c0a1b2c3 in tamrix::Feed::load() " + SOURCE + "/src/services/Feed.cpp:42\n"
+OUR_BINARY = "    #{n} 0x55d1c0a1b2c3  (" + SOURCE + "/build-asan/tests/tst_feed+0x1b2c3)\n"
+OTHER = "    #{n} 0x7f3a08a1b2c3 in g_malloc (/lib/x86_64-linux-gnu/libglib-2.0.so.0+0x5a1b2c3)\n"
+HEADER = "    #{n} 0x55d1c0a1b2c3 in QString::QString() /usr/include/x86_64-linux-gnu/qt6/QtCore/qstring.h:1200\n"
+
+
+def report(*frames, size=48, kind="Direct"):
+    body = NEW + "".join(f.format(n=i + 1) for i, f in enumerate(frames))
+    return f"{kind} leak of {size} byte(s) in 1 object(s) allocated from:\n{body}\n"
+
+
+def summary():
+    return "SUMMARY: AddressSanitizer: 48 byte(s) leaked in 1 allocation(s).\n"
+
+
+class LeakCheck(unittest.TestCase):
+    def judge(self, stderr, exit_code, stdout=""):
+        with tempfile.NamedTemporaryFile("w", suffix=".py", delete=False) as f:
+            f.write(textwrap.dedent(f"""\
+                import sys
+                sys.stdout.write({stdout!r})
+                sys.stderr.write({stderr!r})
+                sys.exit({exit_code})
+                """))
+        try:
+            run = subprocess.run(
+                [sys.executable, JUDGE, "--ours", SOURCE, "--third-party", THIRD_PARTY,
+                 "--", sys.executable, f.name],
+                capture_output=True, text=True, timeout=60)
+        finally:
+            os.unlink(f.name)
+        return run.returncode, run.stderr
+
+    def test_verdicts(self):
+        passed = "Totals: 3 passed, 0 failed, 0 skipped, 0 blacklisted, 12ms\n"
+        failed = "FAIL!  : TestFeed::load() Compared values are not the same\n" \
+                 "Totals: 2 passed, 1 failed, 0 skipped, 0 blacklisted, 12ms\n"
+        cases = [
+            # name, program's stdout, stderr, exit code, expected verdict
+            ("clean run", passed, "", 0, 0),
+            ("failed test, no leak", failed, "", 1, 1),
+            ("address error", "", "ERROR: AddressSanitizer: heap-use-after-free\n", 1, 1),
+            ("leak all in Qt", passed, report(QT, QT) + summary(), LEAK_EXIT, 0),
+            ("leaks in Qt, Mesa and JIT code", passed,
+             report(QT, MESA, JIT) + report(MESA, kind="Indirect") + summary(), LEAK_EXIT, 0),
+            ("one frame of our sources", passed, report(QT, OURS, QT) + summary(), LEAK_EXIT, 1),
+            ("one frame of our binary", passed, report(QT, OUR_BINARY) + summary(), LEAK_EXIT, 1),
+            ("ours among forgiven ones", passed,
+             report(QT) + report(MESA, OURS) + summary(), LEAK_EXIT, 1),
+            ("a library not listed", passed, report(QT, OTHER) + summary(), LEAK_EXIT, 1),
+            ("inlined header code", passed, report(HEADER, QT) + summary(), LEAK_EXIT, 1),
+            ("test failed and Qt leaked", failed, report(QT) + summary(), LEAK_EXIT, 1),
+            ("leak exit with no report read", passed, summary(), LEAK_EXIT, 1),
+        ]
+        for name, stdout, stderr, code, expected in cases:
+            with self.subTest(name):
+                verdict, said = self.judge(stderr, code, stdout)
+                self.assertEqual(verdict, expected, said)
+                if name == "one frame of our sources":
+                    self.assertIn("a frame of ours", said)
+
+
+if __name__ == "__main__":
+    unittest.main()
