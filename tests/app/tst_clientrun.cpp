@@ -55,6 +55,10 @@ class TestClientRun : public QObject
         env.insert(QStringLiteral("TAMRIX_TOKEN_STORE"), QStringLiteral("file"));
         env.remove(QStringLiteral("QT_LOGGING_RULES"));
         env.remove(QStringLiteral("QT_MESSAGE_PATTERN"));
+        // Under the sanitizers the client's leak check at exit would replace its exit code,
+        // which these cases check; address errors still fail it.
+        if (env.contains(QStringLiteral("ASAN_OPTIONS")))
+            env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
         return env;
     }
 

@@ -20,7 +20,7 @@ LEAK_EXIT = 23
 
 NEW = "    #0 0x7f3a1c8f0367 in operator new(unsigned long) ../../../../src/libsanitizer/asan/asan_new_delete.cpp:99\n"
 QT = "    #{n} 0x7f3a1b2a5b3c in QObject::QObject(QObject*) (/lib/x86_64-linux-gnu/libQt6Core.so.6+0x2a5b3c)\n"
-MESA = "    #{n} 0x7f3a0a1c2d3e  (/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so+0x41c2d3e)\n"
+DBUS = "    #{n} 0x7f8c4e686b24  (/lib/x86_64-linux-gnu/libdbus-1.so.3+0x34b24)\n"
 JIT = "    #{n} 0x7f3a09000010  (<unknown module>)\n"
 OURS = "    #{n} 0x55d1c0a1b2c3 in tamrix::Feed::load() " + SOURCE + "/src/services/Feed.cpp:42\n"
 OUR_BINARY = "    #{n} 0x55d1c0a1b2c3  (" + SOURCE + "/build-asan/tests/tst_feed+0x1b2c3)\n"
@@ -65,12 +65,12 @@ class LeakCheck(unittest.TestCase):
             ("failed test, no leak", failed, "", 1, 1),
             ("address error", "", "ERROR: AddressSanitizer: heap-use-after-free\n", 1, 1),
             ("leak all in Qt", passed, report(QT, QT) + summary(), LEAK_EXIT, 0),
-            ("leaks in Qt, Mesa and JIT code", passed,
-             report(QT, MESA, JIT) + report(MESA, kind="Indirect") + summary(), LEAK_EXIT, 0),
+            ("leaks in Qt, D-Bus and JIT code", passed,
+             report(QT, DBUS, JIT) + report(DBUS, kind="Indirect") + summary(), LEAK_EXIT, 0),
             ("one frame of our sources", passed, report(QT, OURS, QT) + summary(), LEAK_EXIT, 1),
             ("one frame of our binary", passed, report(QT, OUR_BINARY) + summary(), LEAK_EXIT, 1),
             ("ours among forgiven ones", passed,
-             report(QT) + report(MESA, OURS) + summary(), LEAK_EXIT, 1),
+             report(QT) + report(DBUS, OURS) + summary(), LEAK_EXIT, 1),
             ("a library not listed", passed, report(QT, OTHER) + summary(), LEAK_EXIT, 1),
             ("inlined header code", passed, report(HEADER, QT) + summary(), LEAK_EXIT, 1),
             ("test failed and Qt leaked", failed, report(QT) + summary(), LEAK_EXIT, 1),
