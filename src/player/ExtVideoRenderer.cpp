@@ -58,9 +58,6 @@ void ExtVideoRenderer::createContext()
 
 QOpenGLFramebufferObject *ExtVideoRenderer::createFramebufferObject(const QSize &size)
 {
-    // Here the render thread's OpenGL context is current, which mpv needs.
-    if (!m_context && m_core)
-        createContext();
     QOpenGLFramebufferObjectFormat format;
     format.setInternalTextureFormat(GL_RGBA8);
     return new QOpenGLFramebufferObject(size, format);
@@ -68,6 +65,12 @@ QOpenGLFramebufferObject *ExtVideoRenderer::createFramebufferObject(const QSize 
 
 void ExtVideoRenderer::render()
 {
+    // Made here rather than with the framebuffer: that runs while the UI thread waits for the
+    // sync, and mpv's start-up on a software renderer would hold it for tens of milliseconds.
+    if (!m_contextTried && m_core) {
+        m_contextTried = true;
+        createContext();
+    }
     QOpenGLFramebufferObject *fbo = framebufferObject();
     if (m_context && (mpv_render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME))
         m_hasFrame = true;

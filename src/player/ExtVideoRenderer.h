@@ -28,6 +28,7 @@ private:
     std::shared_ptr<MpvCore> m_core;
     std::shared_ptr<FirstFrameNotice> m_notice;
     mpv_render_context *m_context = nullptr;
+    bool m_contextTried = false; // a refused context is not asked for again every frame
     bool m_hasFrame = false;
 };
 
