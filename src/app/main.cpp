@@ -83,6 +83,11 @@ int main(int argc, char *argv[])
 
     // The video view renders through OpenGL; it must be chosen before the application.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    // Qt sizes the atlas of small pictures from the window (2048x1024 here, 8 MiB, in system
+    // memory under software OpenGL); ours holds a few icons. Larger pictures get textures of their own.
+    for (const char *name : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"})
+        if (!qEnvironmentVariableIsSet(name))
+            qputenv(name, "512");
     QGuiApplication app(argc, argv);
     part("app");
     // mpv refuses to start under locales with a decimal comma.

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Tamrix.Ui
 import Tamrix.Player
 
@@ -38,8 +37,16 @@ Item {
     // A new preview player for `src`; the previous one goes away with its view.
     function updatePlayer(src) {
         previewLoader.active = false
+        previewLoader.source = ""
         previewUrl = src
-        previewLoader.active = previewUrl !== ""
+        if (previewUrl === "")
+            return
+        previewLoader.active = true
+        // The software renderer (offscreen) has no shader effects: show it unmasked there.
+        if (GraphicsInfo.api === GraphicsInfo.Software)
+            previewLoader.sourceComponent = plainPreview
+        else
+            previewLoader.setSource("MaskedPreview.qml", { previewUrl: previewUrl })
     }
 
     // 1. Background, mirrored.
@@ -64,45 +71,6 @@ Item {
             id: previewLoader
             anchors.fill: parent
             active: false
-            // The software renderer (offscreen) has no shader effects: show it unmasked there.
-            sourceComponent: GraphicsInfo.api === GraphicsInfo.Software ? plainPreview : maskedPreview
-        }
-    }
-
-    Component {
-        id: maskedPreview
-        Item {
-            scale: 1.4
-            Item {
-                id: playerBox
-                anchors.fill: parent
-                visible: false
-                DiyPlayer {
-                    objectName: "previewPlayer"
-                    scale: 1.2
-                    url: Utile.getHandleSrc(root.previewUrl)
-                    Component.onCompleted: controller.setVolume(0)
-                }
-            }
-            RadialGradient {
-                id: fade
-                anchors.fill: parent
-                visible: false
-                horizontalRadius: 0.4 * Math.min(width, height)
-                verticalRadius: horizontalRadius
-                gradient: Gradient {
-                    GradientStop { position: 0.0; color: "white" }
-                    GradientStop { position: 0.1; color: "white" }
-                    GradientStop { position: 0.3; color: "white" }
-                    GradientStop { position: 0.5; color: "white" }
-                    GradientStop { position: 1.0; color: "transparent" }
-                }
-            }
-            OpacityMask {
-                anchors.fill: parent
-                source: playerBox
-                maskSource: fade
-            }
         }
     }
 
@@ -219,11 +187,19 @@ Item {
                     font.pixelSize: 16
                     elide: Text.ElideRight
                     horizontalAlignment: Text.AlignHCenter
-                    layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-                    layer.effect: DropShadow {
+
+                    // Under the name (negative z), spilling its blur past every side.
+                    TextShadow {
+                        z: -1
+                        x: -radius
+                        y: -radius
+                        width: parent.width + 2 * radius
+                        height: parent.height + 2 * radius
                         radius: 4
-                        samples: 9
                         color: "black"
+                        text: parent.text
+                        font: parent.font
+                        textWidth: parent.width
                     }
                 }
 
