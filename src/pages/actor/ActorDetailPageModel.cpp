@@ -98,6 +98,7 @@ void ActorDetailPageModel::load()
         },
         [this](std::exception_ptr) {
             // The header stays empty and without tabs; the client has reported the error.
+            setFailed(true);
             setLoading(false);
             Q_EMIT loadFinished(false);
         });
@@ -137,6 +138,20 @@ void ActorDetailPageModel::take(const QJsonObject &data)
     Q_EMIT actorChanged();
     if (!m_pages.isEmpty())
         setSelected(0);
+}
+
+void ActorDetailPageModel::retry()
+{
+    setFailed(false);
+    load();
+}
+
+void ActorDetailPageModel::setFailed(bool failed)
+{
+    if (failed == m_failed)
+        return;
+    m_failed = failed;
+    Q_EMIT failedChanged();
 }
 
 void ActorDetailPageModel::setLoading(bool loading)

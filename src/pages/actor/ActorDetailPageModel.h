@@ -26,6 +26,8 @@ class ActorDetailPageModel : public QObject
     Q_PROPERTY(qint64 actorId READ actorId NOTIFY routeChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadingChanged)
+    // The detail request failed: the page offers to load again.
+    Q_PROPERTY(bool failed READ failed NOTIFY failedChanged)
     Q_PROPERTY(QString name READ name NOTIFY actorChanged)
     Q_PROPERTY(QString icon READ icon NOTIFY actorChanged)
     Q_PROPERTY(QString detail READ detail NOTIFY actorChanged)
@@ -48,6 +50,9 @@ public:
     [[nodiscard]] qint64 actorId() const { return m_actorId; }
     [[nodiscard]] bool loading() const { return m_loading; }
     [[nodiscard]] bool loaded() const { return m_loaded; }
+    [[nodiscard]] bool failed() const { return m_failed; }
+    // The error state's button: the detail again.
+    Q_INVOKABLE void retry();
     [[nodiscard]] QString name() const { return m_actor.name.value_or(QString()); }
     [[nodiscard]] QString icon() const { return m_actor.icon.value_or(QString()); }
     [[nodiscard]] QString detail() const { return m_actor.detail.value_or(QString()); }
@@ -68,6 +73,7 @@ public:
 Q_SIGNALS:
     void routeChanged();
     void loadingChanged();
+    void failedChanged();
     void actorChanged();
     void tabsShownChanged();
     void selectedTabChanged();
@@ -79,11 +85,13 @@ private:
     void take(const QJsonObject &data);
     void setSelected(int index);
     void setLoading(bool loading);
+    void setFailed(bool failed);
 
     QString m_route;
     qint64 m_actorId = 0;
     bool m_loading = false;
     bool m_loaded = false;
+    bool m_failed = false;
     ActorModel m_actor;
     QVariantList m_tabs;
     QList<ActorTabPageModel *> m_pages;

@@ -106,4 +106,10 @@ Item {
         anchors.centerIn: grid
         visible: !pageModel.loaded && pageModel.refreshing
     }
+
+    ErrorState {
+        anchors.fill: grid
+        visible: pageModel.failed && !pageModel.refreshing
+        onRetry: pageModel.retry()
+    }
 }

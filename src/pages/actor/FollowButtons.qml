@@ -26,7 +26,8 @@ Row {
         width: content.implicitWidth + 28
         height: 36
         radius: 5
-        opacity: busy ? 0.6 : 1
+        // Disabled until the page has its record.
+        opacity: !enabled ? 0.4 : busy ? 0.6 : 1
         Row {
             id: content
             anchors.centerIn: parent
@@ -54,6 +55,7 @@ Row {
 
     ToggleButton {
         objectName: "favouriteToggle"
+        enabled: root.toggles ? root.toggles.ready : false
         readonly property bool on: root.toggles ? root.toggles.isCollect : false
         color: root.outlined ? "transparent" : "#FF2C2C2E"
         border.width: root.outlined ? 1.5 : 0
@@ -67,6 +69,7 @@ Row {
     }
     ToggleButton {
         objectName: "subscribeToggle"
+        enabled: root.toggles ? root.toggles.ready : false
         readonly property bool on: root.toggles ? root.toggles.isSubscribe : false
         color: "#FF2C2C2E"
         iconName: on ? (root.outlined ? "check-circle" : "check") : "cards"

@@ -18,10 +18,16 @@ void FollowToggles::setRecord(qint64 id, bool isCollect, bool isSubscribe)
     m_isCollect = isCollect;
     m_isSubscribe = isSubscribe;
     Q_EMIT stateChanged();
+    if (!m_ready) {
+        m_ready = true;
+        Q_EMIT readyChanged();
+    }
 }
 
 bool FollowToggles::start()
 {
+    if (!m_ready)
+        return false;
     if (m_needsSignIn && !AppState::isSignedIn()) {
         (void)AppRoter::router()->showLogin();
         Q_EMIT signInRequested();

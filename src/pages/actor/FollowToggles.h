@@ -20,6 +20,8 @@ class FollowToggles : public QObject
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool isCollect READ isCollect NOTIFY stateChanged)
     Q_PROPERTY(bool isSubscribe READ isSubscribe NOTIFY stateChanged)
+    // The page has its record: until then the buttons are disabled and send nothing.
+    Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
 
 public:
     using Favourite = std::function<QFuture<QJsonObject>(qint64 id)>;
@@ -31,6 +33,7 @@ public:
     [[nodiscard]] bool busy() const { return m_busy; }
     [[nodiscard]] bool isCollect() const { return m_isCollect; }
     [[nodiscard]] bool isSubscribe() const { return m_isSubscribe; }
+    [[nodiscard]] bool ready() const { return m_ready; }
 
     // The record's id and states, as the detail answer gives them.
     void setRecord(qint64 id, bool isCollect, bool isSubscribe);
@@ -41,6 +44,7 @@ public:
 Q_SIGNALS:
     void busyChanged();
     void stateChanged();
+    void readyChanged();
     // Nobody was signed in: the sign-in dialog was asked for and nothing was sent.
     void signInRequested();
     // The server answered with a "code" other than 1; its "msg" is for the user.
@@ -60,6 +64,7 @@ private:
     bool m_busy = false;
     bool m_isCollect = false;
     bool m_isSubscribe = false;
+    bool m_ready = false;
 };
 
 } // namespace tamrix

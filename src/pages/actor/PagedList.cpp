@@ -31,6 +31,12 @@ void PagedList::retryLoad()
     loadMore();
 }
 
+void PagedList::retry()
+{
+    setFailed(false);
+    refresh();
+}
+
 void PagedList::scrolled(qreal position, qreal maxExtent)
 {
     // A failed load waits for a click on the footer rather than retrying on every move.
@@ -63,6 +69,7 @@ void PagedList::load(int page, bool reload)
             m_lastPage = paging.value(QLatin1String("last_page")).toInt(m_currentPage);
             Q_EMIT pagingChanged();
             setLoaded(true);
+            setFailed(false);
             setRefreshing(false);
             setLoadState(QStringLiteral("idle"));
             Q_EMIT loadFinished(true);
@@ -76,6 +83,8 @@ void PagedList::load(int page, bool reload)
 
 void PagedList::failed(bool reload)
 {
+    if (reload)
+        setFailed(!m_loaded);
     if (reload)
         setRefreshing(false);
     else
@@ -97,6 +106,14 @@ void PagedList::setRefreshing(bool refreshing)
         return;
     m_refreshing = refreshing;
     Q_EMIT refreshingChanged();
+}
+
+void PagedList::setFailed(bool failed)
+{
+    if (failed == m_failed)
+        return;
+    m_failed = failed;
+    Q_EMIT failedChanged();
 }
 
 void PagedList::setLoadState(const QString &state)

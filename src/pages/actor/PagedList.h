@@ -18,6 +18,8 @@ class PagedList : public QObject
     Q_PROPERTY(QString loadState READ loadState NOTIFY loadStateChanged)
     Q_PROPERTY(int currentPage READ currentPage NOTIFY pagingChanged)
     Q_PROPERTY(int lastPage READ lastPage NOTIFY pagingChanged)
+    // Page 1 failed before anything was shown: the page offers to load again.
+    Q_PROPERTY(bool failed READ firstLoadFailed NOTIFY failedChanged)
 
 public:
     static constexpr qreal loadTriggerDistance = 20;
@@ -29,6 +31,7 @@ public:
     [[nodiscard]] QString loadState() const { return m_loadState; }
     [[nodiscard]] int currentPage() const { return m_currentPage; }
     [[nodiscard]] int lastPage() const { return m_lastPage; }
+    [[nodiscard]] bool firstLoadFailed() const { return m_failed; }
 
     // Page 1 again, replacing the list (pull-down, first show, a chip change).
     Q_INVOKABLE void refresh();
@@ -38,12 +41,15 @@ public:
     Q_INVOKABLE void retryLoad();
     // The list moved: within 20 of its end, load more unless the footer is busy.
     Q_INVOKABLE void scrolled(qreal position, qreal maxExtent);
+    // The error state's button: page 1 again.
+    Q_INVOKABLE void retry();
 
 Q_SIGNALS:
     void loadedChanged();
     void refreshingChanged();
     void loadStateChanged();
     void pagingChanged();
+    void failedChanged();
     // A load ended, with its answer shown or not.
     void loadFinished(bool ok);
 
@@ -60,6 +66,7 @@ private:
     void setLoaded(bool loaded);
     void setRefreshing(bool refreshing);
     void setLoadState(const QString &state);
+    void setFailed(bool failed);
 
     bool m_loaded = false;
     bool m_refreshing = false;
@@ -68,6 +75,7 @@ private:
     int m_lastPage = 1;
     // A reload makes the answers of earlier loads stale.
     int m_generation = 0;
+    bool m_failed = false;
 };
 
 } // namespace tamrix

@@ -33,7 +33,7 @@ Item {
         Column {
             objectName: "notFound"
             anchors.centerIn: parent
-            visible: pageModel.pageState === MovieDetailPageModel.NotFound
+            visible: pageModel.pageState === MovieDetailPageModel.NotFound && !pageModel.failed
 
             Image {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -72,6 +72,14 @@ Item {
                     onClicked: pageModel.close()
                 }
             }
+        }
+
+        // The request failed: a way to load again instead of "not found".
+        ErrorState {
+            anchors.fill: parent
+            anchors.topMargin: 80
+            visible: pageModel.failed
+            onRetry: pageModel.retry()
         }
 
         Flickable {

@@ -74,6 +74,21 @@ MovieDetailPageModel::PageState MovieDetailPageModel::pageState() const
     return Loading;
 }
 
+bool MovieDetailPageModel::failed() const
+{
+    return pageState() == NotFound && m_id != 0 && m_code == -1;
+}
+
+void MovieDetailPageModel::retry()
+{
+    if (!failed())
+        return;
+    m_loading = true;
+    m_code = 0;
+    Q_EMIT stateChanged();
+    getData();
+}
+
 void MovieDetailPageModel::getData()
 {
     if (m_shown != Shown::None && shownId() == m_id && showsToplam() == (m_isToplam == 1))

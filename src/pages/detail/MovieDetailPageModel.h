@@ -31,6 +31,9 @@ class MovieDetailPageModel : public QObject
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
     Q_PROPERTY(int code READ code NOTIFY stateChanged)
     Q_PROPERTY(PageState pageState READ pageState NOTIFY stateChanged)
+    // Not found because the request failed (not because the server said so): the page
+    // offers to load again.
+    Q_PROPERTY(bool failed READ failed NOTIFY stateChanged)
     Q_PROPERTY(qint64 curKisim READ curKisim NOTIFY curKisimChanged)
     Q_PROPERTY(int pendingRequests READ pendingRequests NOTIFY pendingRequestsChanged)
 
@@ -75,6 +78,7 @@ public:
     [[nodiscard]] bool loading() const { return m_loading; }
     [[nodiscard]] int code() const { return m_code; }
     [[nodiscard]] PageState pageState() const;
+    [[nodiscard]] bool failed() const;
     [[nodiscard]] qint64 curKisim() const { return m_curKisim; }
     [[nodiscard]] int pendingRequests() const { return m_pending; }
 
@@ -113,6 +117,8 @@ public:
     Q_INVOKABLE void openCollection();
     Q_INVOKABLE void openActor(const QVariantMap &actor);
     Q_INVOKABLE void close();
+    // The error state's button: the title or collection again.
+    Q_INVOKABLE void retry();
 
     // The grey caption beside the episodes header.
     static QString summaryText(

@@ -148,4 +148,12 @@ Item {
         anchors.centerIn: parent
         visible: !pageModel.loaded && pageModel.refreshing
     }
+
+    // The first load failed: below the bars, a way to load again.
+    ErrorState {
+        anchors.fill: parent
+        anchors.topMargin: pageModel.headerHeight
+        visible: pageModel.failed && !pageModel.refreshing
+        onRetry: pageModel.retry()
+    }
 }

@@ -117,6 +117,12 @@ void FilterPageModel::retryLoad()
     loadMore();
 }
 
+void FilterPageModel::retry()
+{
+    setFailed(false);
+    refresh();
+}
+
 void FilterPageModel::scrolled(qreal position, qreal maxExtent)
 {
     // A failed load waits for a click on the footer rather than retrying on every move.
@@ -172,6 +178,8 @@ void FilterPageModel::load(qint64 page, bool reload)
             if (generation != m_generation)
                 return;
             if (reload)
+                setFailed(!m_loaded);
+            if (reload)
                 setRefreshing(false);
             else
                 setLoadState(QStringLiteral("failed"));
@@ -186,6 +194,8 @@ void FilterPageModel::take(const QJsonObject &data, bool reload)
         answer.getContent(data);
     } catch (const JsonReadError &e) {
         qCWarning(lcFilter).noquote() << "filter answer refused:" << e.what();
+        if (reload)
+            setFailed(!m_loaded);
         if (reload)
             setRefreshing(false);
         else
@@ -209,6 +219,7 @@ void FilterPageModel::take(const QJsonObject &data, bool reload)
         m_titles->append(titles);
     }
     setLoaded(true);
+    setFailed(false);
     setRefreshing(false);
     setLoadState(QStringLiteral("idle"));
     Q_EMIT loadFinished(true);
@@ -239,6 +250,14 @@ void FilterPageModel::setRefreshing(bool refreshing)
         return;
     m_refreshing = refreshing;
     Q_EMIT refreshingChanged();
+}
+
+void FilterPageModel::setFailed(bool failed)
+{
+    if (failed == m_failed)
+        return;
+    m_failed = failed;
+    Q_EMIT failedChanged();
 }
 
 void FilterPageModel::setLoadState(const QString &state)

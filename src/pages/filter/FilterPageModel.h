@@ -33,6 +33,8 @@ class FilterPageModel : public QObject
     // The footer: "idle", "loading", "noMore" or "failed".
     Q_PROPERTY(QString loadState READ loadState NOTIFY loadStateChanged)
     Q_PROPERTY(tamrix::FilterTitlesModel *titles READ titles CONSTANT)
+    // The first load failed and there is nothing to show: the page offers to load again.
+    Q_PROPERTY(bool failed READ failed NOTIFY failedChanged)
 
 public:
     static constexpr qreal tileMaxWidth = 200;
@@ -55,6 +57,7 @@ public:
     [[nodiscard]] bool refreshing() const { return m_refreshing; }
     [[nodiscard]] QString loadState() const { return m_loadState; }
     [[nodiscard]] FilterTitlesModel *titles() const { return m_titles; }
+    [[nodiscard]] bool failed() const { return m_failed; }
 
     [[nodiscard]] std::optional<qint64> currentType() const { return m_currentType; }
     [[nodiscard]] const QVariantMap &requestParams() const { return m_requestParams; }
@@ -67,6 +70,8 @@ public:
     Q_INVOKABLE void loadMore();
     // The footer of a failed load was clicked: the same page again.
     Q_INVOKABLE void retryLoad();
+    // The error state's button: page 1 again.
+    Q_INVOKABLE void retry();
     // The grid moved: within 20 of its end, load more unless the footer is busy.
     Q_INVOKABLE void scrolled(qreal position, qreal maxExtent);
     // The type bar's and the tag bar's selection after a tap.
@@ -82,6 +87,7 @@ Q_SIGNALS:
     void loadedChanged();
     void refreshingChanged();
     void loadStateChanged();
+    void failedChanged();
     // A load ended, with the answer shown or not.
     void loadFinished(bool ok);
 
@@ -91,6 +97,7 @@ private:
     void setLoaded(bool loaded);
     void setRefreshing(bool refreshing);
     void setLoadState(const QString &state);
+    void setFailed(bool failed);
 
     QVariantMap m_openParams;
     QVariantMap m_requestParams;
@@ -102,6 +109,7 @@ private:
     QString m_loadState = QStringLiteral("idle");
     // A reload makes the answers of earlier loads stale.
     int m_generation = 0;
+    bool m_failed = false;
 };
 
 } // namespace tamrix

@@ -222,6 +222,7 @@ Item {
             RefFooter {
                 objectName: "refFooter"
                 width: parent.width
+                visible: !feed.failed
                 loadState: feed.loadState === "idle" && list.dragging && list.pullUp > list.pullThreshold
                            ? "ready" : feed.loadState
                 onRetry: feed.retryLoad()
@@ -233,5 +234,12 @@ Item {
     DiyLoading {
         anchors.centerIn: parent
         visible: !feed.loaded && feed.refreshing
+    }
+
+    // The first page failed (the service was down at start): a way to load again.
+    ErrorState {
+        anchors.fill: parent
+        visible: feed.failed && !feed.refreshing
+        onRetry: feed.retry()
     }
 }

@@ -72,6 +72,8 @@ void DiyIndexPageModel::refresh()
         [this, generation](std::exception_ptr) {
             // The rows shown stay; the client has reported the error.
             if (generation == m_refreshGeneration)
+                setFailed(!m_loaded);
+            if (generation == m_refreshGeneration)
                 setRefreshing(false);
         });
 }
@@ -83,6 +85,7 @@ void DiyIndexPageModel::showFirstPage(HomeDataModel page1, int generation)
     const QList<DiyItem> page1Rows = page1.data.value_or(QList<DiyItem>());
     replaceFeed(std::move(page1));
     setLoaded(true);
+    setFailed(false);
 
     async::then(
         IndexServer::getHomeV4(m_feedId, 2, m_movieType, 0), this,
@@ -129,6 +132,12 @@ void DiyIndexPageModel::retryLoad()
     // The failed load has already moved current_page on: ask for that page again.
     if (m_loadState == QLatin1String("failed"))
         startLoad(false);
+}
+
+void DiyIndexPageModel::retry()
+{
+    setFailed(false);
+    refresh();
 }
 
 void DiyIndexPageModel::startLoad(bool advance)
@@ -260,6 +269,14 @@ void DiyIndexPageModel::setRefreshing(bool refreshing)
         return;
     m_refreshing = refreshing;
     Q_EMIT refreshingChanged();
+}
+
+void DiyIndexPageModel::setFailed(bool failed)
+{
+    if (failed == m_failed)
+        return;
+    m_failed = failed;
+    Q_EMIT failedChanged();
 }
 
 void DiyIndexPageModel::setLoadState(const QString &state)

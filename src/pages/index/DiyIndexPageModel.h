@@ -32,6 +32,9 @@ class DiyIndexPageModel : public QObject
     // The footer's load: "idle", "loading" or "failed".
     Q_PROPERTY(QString loadState READ loadState NOTIFY loadStateChanged)
     Q_PROPERTY(bool hasGrid READ hasGrid NOTIFY gridChanged)
+    // The first page failed before anything was shown (a service down at start): the page
+    // offers to load again.
+    Q_PROPERTY(bool failed READ failed NOTIFY failedChanged)
     Q_PROPERTY(tamrix::FeedRowsModel *rows READ rows CONSTANT)
     Q_PROPERTY(tamrix::FeedEntriesModel *grid READ grid CONSTANT)
 
@@ -56,6 +59,7 @@ public:
     [[nodiscard]] bool refreshing() const { return m_refreshing; }
     [[nodiscard]] QString loadState() const { return m_loadState; }
     [[nodiscard]] bool hasGrid() const { return m_gridItem.has_value(); }
+    [[nodiscard]] bool failed() const { return m_failed; }
     [[nodiscard]] FeedRowsModel *rows() const { return m_rows; }
     [[nodiscard]] FeedEntriesModel *grid() const { return m_grid; }
 
@@ -73,6 +77,8 @@ public:
     Q_INVOKABLE void scrolled(qreal position, qreal maxExtent);
     // The "بارلىق" link of row `row`: its parameters go to the categories tab.
     Q_INVOKABLE void openRowLink(int row);
+    // The error state's button: the feed again.
+    Q_INVOKABLE void retry();
 
     // {columns, cellWidth, cellHeight, rowGap, margin} of the grid in a list `width` wide.
     Q_INVOKABLE static QVariantMap gridLayout(qreal width);
@@ -85,6 +91,7 @@ Q_SIGNALS:
     void refreshingChanged();
     void loadStateChanged();
     void gridChanged();
+    void failedChanged();
     // A refresh put both pages on screen.
     void refreshed();
     // A load finished, with or without an answer.
@@ -100,6 +107,7 @@ private:
     void setLoaded(bool loaded);
     void setRefreshing(bool refreshing);
     void setLoadState(const QString &state);
+    void setFailed(bool failed);
 
     int m_feedId = 0;
     int m_movieType = 0;
@@ -110,6 +118,7 @@ private:
     int m_refreshGeneration = 0;
     // A refresh ends the footer's load; an older load still merges but leaves the footer alone.
     int m_loadGeneration = 0;
+    bool m_failed = false;
     std::optional<HomeDataModel> m_feed;
     std::optional<DiyItem> m_gridItem;
     FeedRowsModel *m_rows = nullptr;

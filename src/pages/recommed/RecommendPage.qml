@@ -179,4 +179,11 @@ Item {
         anchors.centerIn: parent
         visible: pageModel.loading && pageModel.shownGroups.length === 0
     }
+
+    // Below the segment bar, which stays usable.
+    ErrorState {
+        anchors.fill: groupList
+        visible: pageModel.failed && !pageModel.loading
+        onRetry: pageModel.retry()
+    }
 }

@@ -87,6 +87,7 @@ void RecommendPageModel::refresh()
 {
     m_groups.clear();
     Q_EMIT groupsChanged();
+    setFailed(false);
     setLoading(true);
     // A segment change does not cancel an older request: the answer that comes last is shown.
     async::then(
@@ -115,6 +116,7 @@ void RecommendPageModel::initData(const QJsonObject &envelope)
 
 void RecommendPageModel::toLogin(std::exception_ptr error)
 {
+    setFailed(m_groups.isEmpty());
     setLoading(false);
     Q_EMIT loadFinished();
     try {
@@ -139,6 +141,19 @@ void RecommendPageModel::openPerson(int kind, const QVariant &id)
         AppRoter::router()->showStudioDetail(personId);
     else if (kind == actorGroup)
         AppRoter::router()->showActorDetail(personId);
+}
+
+void RecommendPageModel::retry()
+{
+    refresh();
+}
+
+void RecommendPageModel::setFailed(bool failed)
+{
+    if (failed == m_failed)
+        return;
+    m_failed = failed;
+    Q_EMIT failedChanged();
 }
 
 void RecommendPageModel::setLoading(bool loading)

@@ -26,6 +26,8 @@ class RecommendPageModel : public QObject
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     // True once an answer arrived.
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadingChanged)
+    // The list's request failed and nothing is shown: the page offers to load again.
+    Q_PROPERTY(bool failed READ failed NOTIFY failedChanged)
 
 public:
     static constexpr int initialSegment = 3;
@@ -40,6 +42,7 @@ public:
     [[nodiscard]] QVariantList shownGroups() const;
     [[nodiscard]] bool loading() const { return m_loading; }
     [[nodiscard]] bool loaded() const { return m_loaded; }
+    [[nodiscard]] bool failed() const { return m_failed; }
 
     // A click on a segment; false when it was the selected one.
     Q_INVOKABLE bool selectSegment(int position);
@@ -47,11 +50,14 @@ public:
     Q_INVOKABLE void refresh();
     // A click on a round picture of an actor or studio group.
     Q_INVOKABLE void openPerson(int kind, const QVariant &id);
+    // The error state's button: the selected list again.
+    Q_INVOKABLE void retry();
 
 Q_SIGNALS:
     void selectedSegmentChanged();
     void groupsChanged();
     void loadingChanged();
+    void failedChanged();
     // A load ended: the list arrived, was refused, or the request failed.
     void loadFinished();
 
@@ -59,11 +65,13 @@ private:
     void initData(const QJsonObject &envelope);
     void toLogin(std::exception_ptr error);
     void setLoading(bool loading);
+    void setFailed(bool failed);
 
     int m_selectedSegment = initialSegment;
     QList<RecentMovieModel> m_groups;
     bool m_loading = false;
     bool m_loaded = false;
+    bool m_failed = false;
 };
 
 } // namespace tamrix

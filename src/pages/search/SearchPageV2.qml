@@ -154,6 +154,14 @@ Item {
                     onEntryChosen: (index) => pageModel.openHot(index)
                 }
             }
+
+            // Over the results column only: the hot cards stay usable.
+            ErrorState {
+                parent: resultList
+                anchors.fill: parent
+                visible: pageModel.failed && !pageModel.refreshing
+                onRetry: pageModel.retry()
+            }
         }
     }
 }

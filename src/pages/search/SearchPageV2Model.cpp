@@ -71,6 +71,15 @@ void SearchPageV2Model::retryLoad()
     loadMore();
 }
 
+void SearchPageV2Model::retry()
+{
+    setFailed(false);
+    if (!m_hot.cards)
+        start();
+    else
+        refresh();
+}
+
 void SearchPageV2Model::scrolled(qreal position, qreal maxExtent)
 {
     if (m_loadState != QLatin1String("idle") || m_refreshing)
@@ -116,6 +125,7 @@ void SearchPageV2Model::take(const QJsonObject &envelope, qint64 page)
         }
     }
     Q_EMIT answered();
+    setFailed(false);
     setRefreshing(false);
     setLoadState(QStringLiteral("idle"));
     if (page == 1)
@@ -131,6 +141,8 @@ void SearchPageV2Model::take(const QJsonObject &envelope, qint64 page)
 void SearchPageV2Model::fail(qint64 page)
 {
     // The results shown stay; the client has reported the error.
+    if (page == 1)
+        setFailed(m_results->count() == 0);
     if (page == 1)
         setRefreshing(false);
     else
@@ -206,6 +218,14 @@ void SearchPageV2Model::setRefreshing(bool refreshing)
         return;
     m_refreshing = refreshing;
     Q_EMIT refreshingChanged();
+}
+
+void SearchPageV2Model::setFailed(bool failed)
+{
+    if (failed == m_failed)
+        return;
+    m_failed = failed;
+    Q_EMIT failedChanged();
 }
 
 void SearchPageV2Model::setLoadState(const QString &state)

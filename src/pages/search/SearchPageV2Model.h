@@ -32,6 +32,8 @@ class SearchPageV2Model : public QObject
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
     // The footer: "idle", "loading", "noMore" or "failed".
     Q_PROPERTY(QString loadState READ loadState NOTIFY loadStateChanged)
+    // Page 1 failed with no results on screen: the page offers to load again.
+    Q_PROPERTY(bool failed READ failed NOTIFY failedChanged)
 
 public:
     static constexpr qreal loadTriggerDistance = 20;
@@ -49,6 +51,7 @@ public:
     [[nodiscard]] QString loadState() const { return m_loadState; }
     [[nodiscard]] std::optional<qint64> currentPage() const { return m_currentPage; }
     [[nodiscard]] qint64 lastPage() const { return m_lastPage; }
+    [[nodiscard]] bool failed() const { return m_failed; }
 
     // The page opened: the hot cards, then page 1 of the empty query.
     Q_INVOKABLE void start();
@@ -57,6 +60,8 @@ public:
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void loadMore();
     Q_INVOKABLE void retryLoad();
+    // The error state's button: page 1 again, and the hot cards when they never came.
+    Q_INVOKABLE void retry();
     Q_INVOKABLE void scrolled(qreal position, qreal maxExtent);
     Q_INVOKABLE void openResult(int index);
     Q_INVOKABLE void selectCard(int index);
@@ -67,6 +72,7 @@ Q_SIGNALS:
     void hotChanged();
     void refreshingChanged();
     void loadStateChanged();
+    void failedChanged();
     // Any results answer: the list goes back to its top.
     void answered();
     // A results request ended, with an answer or not.
@@ -78,6 +84,7 @@ private:
     void fail(qint64 page);
     void setRefreshing(bool refreshing);
     void setLoadState(const QString &state);
+    void setFailed(bool failed);
     [[nodiscard]] const Cards *selected() const;
 
     SearchResultsModel *m_results = nullptr;
@@ -91,6 +98,7 @@ private:
     QString m_loadState = QStringLiteral("idle");
     // A new page 1 makes the answers of earlier requests stale.
     int m_generation = 0;
+    bool m_failed = false;
 };
 
 } // namespace tamrix

@@ -101,6 +101,19 @@ Rectangle {
                 visible: parent.visible
             }
         }
+
+        // The detail failed: instead of an empty header, a way to load again.
+        Rectangle {
+            anchors.fill: parent
+            anchors.topMargin: 80
+            color: "black"
+            visible: pageModel.failed && !pageModel.loading
+            ErrorState {
+                anchors.fill: parent
+                fontFamily: root.fontFamily
+                onRetry: pageModel.retry()
+            }
+        }
     }
 
     TextDialog {

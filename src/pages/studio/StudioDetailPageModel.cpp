@@ -57,9 +57,24 @@ void StudioDetailPageModel::load()
         },
         [this](std::exception_ptr) {
             // The header stays empty and without sections; the client has reported the error.
+            setFailed(true);
             setLoading(false);
             Q_EMIT loadFinished(false);
         });
+}
+
+void StudioDetailPageModel::retry()
+{
+    setFailed(false);
+    load();
+}
+
+void StudioDetailPageModel::setFailed(bool failed)
+{
+    if (failed == m_failed)
+        return;
+    m_failed = failed;
+    Q_EMIT failedChanged();
 }
 
 void StudioDetailPageModel::setLoading(bool loading)

@@ -22,6 +22,8 @@ class StudioDetailPageModel : public QObject
     Q_PROPERTY(qint64 studioId READ studioId NOTIFY routeChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadingChanged)
+    // The detail request failed: the page offers to load again.
+    Q_PROPERTY(bool failed READ failed NOTIFY failedChanged)
     Q_PROPERTY(QString name READ name NOTIFY studioChanged)
     Q_PROPERTY(QString picture READ picture NOTIFY studioChanged)
     Q_PROPERTY(QString detail READ detail NOTIFY studioChanged)
@@ -39,6 +41,9 @@ public:
     [[nodiscard]] qint64 studioId() const { return m_studioId; }
     [[nodiscard]] bool loading() const { return m_loading; }
     [[nodiscard]] bool loaded() const { return m_loaded; }
+    [[nodiscard]] bool failed() const { return m_failed; }
+    // The error state's button: the detail again.
+    Q_INVOKABLE void retry();
     [[nodiscard]] QString name() const { return m_studio.name.value_or(QString()); }
     [[nodiscard]] QString picture() const { return m_studio.v_pos_clear.value_or(QString()); }
     [[nodiscard]] QString detail() const { return m_studio.detail.value_or(QString()); }
@@ -48,6 +53,7 @@ public:
 Q_SIGNALS:
     void routeChanged();
     void loadingChanged();
+    void failedChanged();
     void studioChanged();
     // The detail request ended, answered or not.
     void loadFinished(bool ok);
@@ -55,11 +61,13 @@ Q_SIGNALS:
 private:
     void load();
     void setLoading(bool loading);
+    void setFailed(bool failed);
 
     QString m_route;
     qint64 m_studioId = 0;
     bool m_loading = false;
     bool m_loaded = false;
+    bool m_failed = false;
     StudioDetailModel m_studio;
     FollowToggles *m_toggles;
 };
