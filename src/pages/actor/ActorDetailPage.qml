@@ -128,7 +128,7 @@ Rectangle {
         // The detail failed: instead of an empty header, a way to load again.
         Rectangle {
             anchors.fill: parent
-            anchors.topMargin: 80
+            anchors.topMargin: 70
             color: "black"
             visible: pageModel.failed && !pageModel.loading
             ErrorState {
