@@ -9,6 +9,7 @@
 #include "support/FaultProxy.h"
 #include "support/HttpsTestServer.h"
 #include "support/LogCapture.h"
+#include "widgets/dialog/LoginContinerModel.h"
 
 #include <QTest>
 
@@ -29,8 +30,9 @@ struct FaultRow
 constexpr int kTimeoutMs = 1500;
 // Waits for answers and page reactions on a busy machine.
 constexpr int kWaitMs = 20000;
-// After the client has given up: long enough for a retry loop to show itself.
-constexpr int kQuietMs = 2 * kTimeoutMs;
+// After the client has given up: longer than the longest delay after which the client asks
+// again by itself (the sign-in dialog's QR poll), so a retry loop would show itself.
+constexpr int kQuietMs = LoginContinerModel::pollIntervalMs + kTimeoutMs;
 
 inline void addFaultRows()
 {
@@ -90,6 +92,14 @@ public:
         HttpRequest::instance().setTimeouts(kWaitMs, kWaitMs);
         proxy->clearFaults();
         row = {};
+    }
+
+    // The faults end: the API requests still pass the proxy (and are counted there), with
+    // the patient time-outs.
+    void heal()
+    {
+        proxy->clearFaults();
+        HttpRequest::instance().setTimeouts(kWaitMs, kWaitMs);
     }
 
     // The client's API requests take the row's way; pictures and reports still go direct.

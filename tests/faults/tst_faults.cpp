@@ -1,8 +1,10 @@
 // Every page against a service that fails in each of the usual ways: nothing listening, a
 // certificate nobody trusts, a dropped connection, 401/404/500, an answer that never comes,
 // broken or cut JSON, and scrambled data that does not descramble. Each case: no crash, no
-// request storm, no spinner left where the page has a way out, and the way back still works.
+// request storm, no spinner left where the page has a way out, and the page's own way back
+// still works. A page whose first load failed offers to load again, and that load works.
 #include "FaultRig.h"
+#include "PageWindow.h"
 
 #include "config/AppSession.h"
 #include "core/AppState.h"
@@ -10,22 +12,28 @@
 #include "devservice/AccountKit.h"
 #include "pages/actor/ActorDetailPageModel.h"
 #include "pages/actor/ActorListPageModel.h"
+#include "pages/actor/FollowToggles.h"
 #include "pages/actor/MapListModel.h"
 #include "pages/detail/MovieDetailPageModel.h"
 #include "pages/filter/FilterPageModel.h"
+#include "pages/filter/FilterTitlesModel.h"
 #include "pages/index/DiyIndexPageModel.h"
 #include "pages/index/FeedRowsModel.h"
 #include "pages/player/MoviePlayerV3Model.h"
 #include "pages/recommed/RecommendPageModel.h"
 #include "pages/search/SearchPageV2Model.h"
+#include "pages/search/SearchResultsModel.h"
 #include "pages/studio/StudioDetailPageModel.h"
 #include "player/DiyPlayer.h"
 #include "router/AppRoter.h"
 #include "services/AppConfigModel.h"
 #include "services/AppStartup.h"
+#include "services/StartupFeed.h"
 #include "widgets/dialog/LoginContinerModel.h"
+#include "window/ImageNetworkFactory.h"
 
 #include <QJsonObject>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSignalSpy>
@@ -54,6 +62,24 @@ bool backAtRoot(AppRoter *router)
     return QTest::qWaitFor([&] { return router->depth() == 1; }, kWaitMs);
 }
 
+// The page failed its way: its error state with its button is on screen.
+bool showsErrorState(QQuickItem *page)
+{
+    QQuickItem *state = nullptr;
+    if (!QTest::qWaitFor([&] { return (state = PageWindow::shown(page, QStringLiteral("errorState"))) != nullptr; },
+                         kWaitMs))
+        return false;
+    return PageWindow::shown(state, QStringLiteral("errorRetry")) != nullptr;
+}
+
+// The main tab page's page area holds the page of that name.
+QQuickItem *tabPage(const PageWindow &view, const QString &name)
+{
+    QQuickItem *page = nullptr;
+    (void)QTest::qWaitFor([&] { return (page = PageWindow::shown(view.root(), name)) != nullptr; }, kWaitMs);
+    return page;
+}
+
 } // namespace
 
 class TestFaults : public QObject
@@ -62,6 +88,35 @@ class TestFaults : public QObject
 
     QTemporaryDir m_home;
     FaultRig m_rig;
+    ImageNetworkFactory m_pictures;
+    QQmlEngine m_engine;
+
+    // The route's page opened over a plain page.
+    QQuickItem *openRoute(PageWindow &view, const QString &route)
+    {
+        if (!view.open(m_engine, PageWindow::Under::Plain))
+            return nullptr;
+        AppRoter::router()->push(route);
+        return view.waitRoutePage();
+    }
+
+    // The main tab page with its home feed on screen and at rest.
+    bool openTabs(PageWindow &view)
+    {
+        if (!view.open(m_engine, PageWindow::Under::MainTabs))
+            return false;
+        QQuickItem *feed = tabPage(view, QStringLiteral("diyIndexPage"));
+        return feed && QTest::qWaitFor([&] {
+            auto *model = PageWindow::modelOf<DiyIndexPageModel>(feed);
+            return model && model->loaded() && !model->refreshing();
+        }, kWaitMs);
+    }
+
+    // The page's own back control takes it off, and the page under it is on screen.
+    static bool leaveByBack(const PageWindow &view, const QString &control)
+    {
+        return view.click(control) && view.previousShown() && backAtRoot(AppRoter::router());
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -78,6 +133,8 @@ private Q_SLOTS:
         bool configured = false;
         AppConfigModel::instance().reload([&configured](const QJsonObject &) { configured = true; });
         QVERIFY(QTest::qWaitFor([&] { return configured; }, kWaitMs));
+        m_engine.setNetworkAccessManagerFactory(&m_pictures);
+        addUiImportPath(m_engine);
     }
 
     void init()
@@ -105,9 +162,9 @@ private Q_SLOTS:
         QVERIFY(!configured);
         QCOMPARE(m_rig.sent(pathUpdate), 0);
         QVERIFY2(m_rig.sent(pathConfig) <= m_rig.budget(1), qPrintable(QString::number(m_rig.sent(pathConfig))));
-        AppRoter::router()->push(QStringLiteral("/search"));
-        AppRoter::router()->pop();
-        QVERIFY(backAtRoot(AppRoter::router()));
+        PageWindow view;
+        QVERIFY(openRoute(view, QStringLiteral("/search")));
+        QVERIFY(leaveByBack(view, QStringLiteral("barBack")));
     }
 
     // Home feed: a failed refresh keeps the rows shown and ends the pull-down indicator.
@@ -133,23 +190,25 @@ private Q_SLOTS:
         QVERIFY(m_rig.sentTotal() <= m_rig.budget(2));
     }
 
-    // Title detail: the not-found state instead of a loading page, and the close button works.
+    // Title detail: the error state instead of a loading page, and the back arrow works.
     void detail_data() { addFaultRows(); }
     void detail()
     {
-        AppRoter *router = AppRoter::router();
-        router->push(QStringLiteral("/movieDetail?id=1"));
         m_rig.apply(currentRow());
-        MovieDetailPageModel model;
-        model.setRoute(QStringLiteral("/movieDetail?id=1"));
+        PageWindow view;
+        QQuickItem *page = openRoute(view, QStringLiteral("/movieDetail?id=1"));
+        auto *model = PageWindow::modelOf<MovieDetailPageModel>(page);
+        QVERIFY(model);
         QVERIFY(m_rig.waitFinished());
-        QTRY_VERIFY_WITH_TIMEOUT(!model.loading(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->loading(), kWaitMs);
         QTest::qWait(kQuietMs);
-        QVERIFY(model.code() != 1);
+        QVERIFY(model->code() != 1);
+        QCOMPARE(model->pendingRequests(), 0);
+        QVERIFY(showsErrorState(page));
+        QVERIFY(!PageWindow::shown(page, QStringLiteral("detailLoading")));
         QVERIFY(m_rig.sent(pathDetail) <= m_rig.budget(1));
         QVERIFY(m_rig.sentTotal() <= m_rig.budget(2));
-        model.close();
-        QVERIFY(backAtRoot(router));
+        QVERIFY(leaveByBack(view, QStringLiteral("barBack")));
     }
 
     // Player: with no title there is nothing to play; the page stays open only until the user
@@ -207,59 +266,67 @@ private Q_SLOTS:
         QVERIFY2(m_rig.sentTotal() <= m_rig.budget(4), qPrintable(QString::number(m_rig.sentTotal())));
     }
 
-    // Categories: no loop of requests; the page can be left.
+    // Categories (a tab of the main page): no loop of requests; the error state; the side
+    // panel's home tab still leaves it.
     void categories_data() { addFaultRows(); }
     void categories()
     {
-        AppRoter *router = AppRoter::router();
-        router->push(QStringLiteral("/filter"));
+        PageWindow view;
+        QVERIFY(openTabs(view));
         m_rig.apply(currentRow());
-        FilterPageModel model;
-        model.refresh();
+        QVERIFY(view.click(QStringLiteral("tab6")));
+        QQuickItem *page = tabPage(view, QStringLiteral("filterPage"));
+        auto *model = PageWindow::modelOf<FilterPageModel>(page);
+        QVERIFY(model);
         QVERIFY(m_rig.waitFinished());
         QTest::qWait(kQuietMs);
+        QVERIFY(!model->refreshing());
+        QVERIFY(showsErrorState(page));
+        QVERIFY(!PageWindow::shown(page, QStringLiteral("filterLoading")));
         QVERIFY(m_rig.sent(pathFilter) <= m_rig.budget(1));
         QVERIFY(m_rig.sentTotal() <= m_rig.budget(2));
-        router->pop();
-        QVERIFY(backAtRoot(router));
+        QVERIFY(view.click(QStringLiteral("tab1")));
+        QVERIFY(tabPage(view, QStringLiteral("diyIndexPage")));
+        QVERIFY(!PageWindow::shown(view.root(), QStringLiteral("filterPage")));
     }
 
     // Search: the hot cards and a submitted text both fail; nothing asks again by itself.
     void search_data() { addFaultRows(); }
     void search()
     {
-        AppRoter *router = AppRoter::router();
-        router->push(QStringLiteral("/search"));
         m_rig.apply(currentRow());
-        SearchPageV2Model model;
-        model.start();
-        model.submit(QStringLiteral("test"));
+        PageWindow view;
+        QQuickItem *page = openRoute(view, QStringLiteral("/search"));
+        auto *model = PageWindow::modelOf<SearchPageV2Model>(page);
+        QVERIFY(model);
+        model->submit(QStringLiteral("test"));
         // The hot cards, the first page on opening, and the submitted text.
         QVERIFY(m_rig.waitFinished(3));
         QTest::qWait(kQuietMs);
+        QVERIFY(!model->refreshing());
+        QVERIFY(showsErrorState(page));
         QVERIFY(m_rig.sent(pathSearch) <= m_rig.budget(2));
         QVERIFY(m_rig.sentTotal() <= m_rig.budget(3));
-        router->pop();
-        QVERIFY(backAtRoot(router));
+        QVERIFY(leaveByBack(view, QStringLiteral("barBack")));
     }
 
     // Actor list: the pull-down indicator ends; nothing asks again by itself.
     void actorList_data() { addFaultRows(); }
     void actorList()
     {
-        AppRoter *router = AppRoter::router();
-        router->push(QStringLiteral("/actorList"));
         m_rig.apply(currentRow());
-        ActorListPageModel model;
-        model.refresh();
+        PageWindow view;
+        QQuickItem *page = openRoute(view, QStringLiteral("/actorList"));
+        auto *model = PageWindow::modelOf<ActorListPageModel>(page);
+        QVERIFY(model);
         QVERIFY(m_rig.waitFinished());
-        QTRY_VERIFY_WITH_TIMEOUT(!model.refreshing(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!model->refreshing(), kWaitMs);
         QTest::qWait(kQuietMs);
-        QCOMPARE(model.actors()->count(), 0);
+        QCOMPARE(model->actors()->count(), 0);
+        QVERIFY(showsErrorState(page));
         QVERIFY(m_rig.sent(pathActors) <= m_rig.budget(1));
         QVERIFY(m_rig.sentTotal() <= m_rig.budget(2));
-        router->pop();
-        QVERIFY(backAtRoot(router));
+        QVERIFY(leaveByBack(view, QStringLiteral("barBack")));
     }
 
     // Actor and studio pages: loading ends with an empty header, and the way back works.
@@ -288,39 +355,44 @@ private Q_SLOTS:
     {
         QFETCH(QString, route);
         QFETCH(QString, path);
-        AppRoter *router = AppRoter::router();
-        router->push(route);
         m_rig.apply(currentRow());
+        PageWindow view;
+        QQuickItem *page = openRoute(view, route);
+        QVERIFY(page);
         // Whether loading ended with nothing shown: no name, no tabs or sections.
         QString name;
         bool loading = true;
         bool empty = false;
-        if (route.startsWith(QLatin1String("/actorDetail"))) {
-            ActorDetailPageModel model;
-            model.setRoute(route);
+        if (auto *model = PageWindow::modelOf<ActorDetailPageModel>(page)) {
             QVERIFY(m_rig.waitFinished());
-            QTRY_VERIFY_WITH_TIMEOUT(!model.loading(), kWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!model->loading(), kWaitMs);
             QTest::qWait(kQuietMs);
-            name = model.name();
-            loading = model.loading();
-            empty = model.tabs().isEmpty();
+            name = model->name();
+            loading = model->loading();
+            empty = model->tabs().isEmpty();
         } else {
-            StudioDetailPageModel model;
-            model.setRoute(route);
+            auto *studio = PageWindow::modelOf<StudioDetailPageModel>(page);
+            QVERIFY(studio);
             QVERIFY(m_rig.waitFinished());
-            QTRY_VERIFY_WITH_TIMEOUT(!model.loading(), kWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(!studio->loading(), kWaitMs);
             QTest::qWait(kQuietMs);
-            name = model.name();
-            loading = model.loading();
-            empty = model.sections().isEmpty();
+            name = studio->name();
+            loading = studio->loading();
+            empty = studio->sections().isEmpty();
         }
         QVERIFY(!loading);
         QVERIFY(empty);
         QCOMPARE(name, QString());
+        QVERIFY(showsErrorState(page));
+        // The toggles wait for the record they would change.
+        for (const QString &toggle : {QStringLiteral("favouriteToggle"), QStringLiteral("subscribeToggle")}) {
+            QQuickItem *button = findItem(page, toggle);
+            QVERIFY(button);
+            QVERIFY(!button->isEnabled());
+        }
         QVERIFY(m_rig.sent(path) <= m_rig.budget(1));
         QVERIFY(m_rig.sentTotal() <= m_rig.budget(2));
-        router->pop();
-        QVERIFY(backAtRoot(router));
+        QVERIFY(leaveByBack(view, QStringLiteral("pageBack")));
     }
 
     // My lists: the loading indicator ends; a 401 asks for sign-in once, nothing else does.
@@ -328,19 +400,100 @@ private Q_SLOTS:
     void myLists()
     {
         const FaultRow row = currentRow();
+        PageWindow view;
+        QVERIFY(openTabs(view));
         m_rig.apply(row);
         AppRoter *router = AppRoter::router();
         QSignalSpy dialogs(router, &AppRoter::dialogRequested);
-        RecommendPageModel model;
-        model.refresh();
+        QVERIFY(view.click(QStringLiteral("tab7")));
+        QQuickItem *page = tabPage(view, QStringLiteral("recommendPage"));
+        auto *model = PageWindow::modelOf<RecommendPageModel>(page);
+        QVERIFY(model);
         QVERIFY(m_rig.waitFinished());
         QTest::qWait(kQuietMs);
-        QVERIFY(!model.loading());
+        QVERIFY(!model->loading());
+        QVERIFY(showsErrorState(page));
         QVERIFY2(m_rig.sentTotal() <= m_rig.budget(2), qPrintable(QString::number(m_rig.sentTotal())));
         const int expectedDialogs = row.fault == Fault::Unauthorized ? 1 : 0;
         QCOMPARE(dialogs.count(), expectedDialogs);
         if (expectedDialogs == 1)
             QCOMPARE(dialogs.first().at(1).toString(), QStringLiteral("login"));
+    }
+
+    // Each page whose first load fails: its error state, and one press of its button loads
+    // the page once the service answers again. The home feed fails as at a start with the
+    // service down: the prefetched first page fails before the window is built.
+    void errorStateRetry_data()
+    {
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("home feed") << QStringLiteral("home") << pathHome;
+        QTest::newRow("categories") << QStringLiteral("categories") << pathFilter;
+        QTest::newRow("my lists") << QStringLiteral("myLists") << QStringLiteral("/api/UserMovieControl/getRecentListV2");
+        QTest::newRow("search") << QStringLiteral("/search") << pathSearch;
+        QTest::newRow("actor list") << QStringLiteral("/actorList") << pathActors;
+        QTest::newRow("actor") << QStringLiteral("/actorDetail?id=601") << pathActor;
+        QTest::newRow("studio") << QStringLiteral("/studioDetail?id=702") << pathStudio;
+        QTest::newRow("title") << QStringLiteral("/movieDetail?id=1") << pathDetail;
+    }
+    void errorStateRetry()
+    {
+        QFETCH(QString, page);
+        QFETCH(QString, path);
+        PageWindow view;
+        QQuickItem *item = nullptr;
+        const FaultRow failing{Peer::Proxy, Fault::ServerError};
+        if (page == QLatin1String("home")) {
+            m_rig.apply(failing);
+            StartupFeed::prefetch(0, 0);
+            QVERIFY(view.open(m_engine, PageWindow::Under::MainTabs));
+            item = tabPage(view, QStringLiteral("diyIndexPage"));
+        } else if (page == QLatin1String("categories") || page == QLatin1String("myLists")) {
+            QVERIFY(openTabs(view));
+            m_rig.apply(failing);
+            const bool categories = page == QLatin1String("categories");
+            QVERIFY(view.click(categories ? QStringLiteral("tab6") : QStringLiteral("tab7")));
+            item = tabPage(view, categories ? QStringLiteral("filterPage") : QStringLiteral("recommendPage"));
+        } else {
+            m_rig.apply(failing);
+            item = openRoute(view, page);
+        }
+        QVERIFY(item);
+        QObject *model = item->property("model").value<QObject *>();
+        QVERIFY(model);
+        QVERIFY(showsErrorState(item));
+        QVERIFY(model->property("failed").toBool());
+        const int before = m_rig.sent(path);
+        QVERIFY(before >= 1);
+
+        m_rig.heal();
+        QVERIFY(view.click(PageWindow::shown(item, QStringLiteral("errorRetry"))));
+        // The page has its data now.
+        if (auto *feed = qobject_cast<DiyIndexPageModel *>(model))
+            QTRY_VERIFY_WITH_TIMEOUT(feed->rows()->rowCount() > 0 && !feed->refreshing(), kWaitMs);
+        else if (auto *filter = qobject_cast<FilterPageModel *>(model))
+            QTRY_VERIFY_WITH_TIMEOUT(filter->list().has_value() && filter->titles()->rowCount() > 0, kWaitMs);
+        else if (auto *actors = qobject_cast<ActorListPageModel *>(model))
+            QTRY_VERIFY_WITH_TIMEOUT(actors->actors()->count() > 0, kWaitMs);
+        else if (auto *actor = qobject_cast<ActorDetailPageModel *>(model))
+            QTRY_VERIFY_WITH_TIMEOUT(!actor->name().isEmpty() && actor->toggles()->ready(), kWaitMs);
+        else if (auto *studio = qobject_cast<StudioDetailPageModel *>(model))
+            QTRY_VERIFY_WITH_TIMEOUT(!studio->name().isEmpty() && studio->toggles()->ready(), kWaitMs);
+        else if (auto *title = qobject_cast<MovieDetailPageModel *>(model))
+            QTRY_COMPARE_WITH_TIMEOUT(title->pageState(), MovieDetailPageModel::Content, kWaitMs);
+        else if (auto *search = qobject_cast<SearchPageV2Model *>(model))
+            QTRY_VERIFY_WITH_TIMEOUT(search->results()->count() > 0, kWaitMs);
+        else if (auto *lists = qobject_cast<RecommendPageModel *>(model))
+            QTRY_VERIFY_WITH_TIMEOUT(lists->loaded() && !lists->loading(), kWaitMs);
+        else
+            QFAIL("no page model");
+        QVERIFY(item->property("loaded").toBool());
+        QVERIFY(!model->property("failed").toBool());
+        if (QQuickItem *toggle = findItem(item, QStringLiteral("favouriteToggle")))
+            QVERIFY(toggle->isEnabled());
+        QVERIFY(!PageWindow::shown(item, QStringLiteral("errorState")));
+        // One press, one load: the feed's two first pages, any other page's one request.
+        QCOMPARE(m_rig.sent(path), before + (page == QLatin1String("home") ? 2 : 1));
     }
 
     void cleanupTestCase()
