@@ -178,22 +178,42 @@ private Q_SLOTS:
 
     void refusalChangesNothingAndGivesTheMessage()
     {
-        QVERIFY(!test::signInWithPassword(QStringLiteral("13800000001"), QStringLiteral("tamrix123")).isEmpty());
-        // No such studio: the page stays empty, and the toggles go out with id 0.
-        auto page = std::make_unique<StudioDetailPageModel>();
-        QSignalSpy loaded(page.get(), &StudioDetailPageModel::loadFinished);
-        page->setRoute(QStringLiteral("/studioDetail?id=x"));
-        QCOMPARE(page->studioId(), 0);
+        // No such studio: the page stays empty, and its toggles, with no record to change,
+        // send nothing.
+        auto empty = std::make_unique<StudioDetailPageModel>();
+        QSignalSpy loaded(empty.get(), &StudioDetailPageModel::loadFinished);
+        empty->setRoute(QStringLiteral("/studioDetail?id=x"));
+        QCOMPARE(empty->studioId(), 0);
         QVERIFY(loaded.wait(20000));
-        QVERIFY(!page->loading());
-        QVERIFY(page->name().isEmpty());
-        QVERIFY(page->sections().isEmpty());
+        QVERIFY(!empty->loading());
+        QVERIFY(empty->name().isEmpty());
+        QVERIFY(empty->sections().isEmpty());
+        QVERIFY(!empty->toggles()->ready());
+        {
+            test::LogCapture log;
+            empty->toggles()->toggleSubscribe();
+            empty->toggles()->toggleFavourite();
+            QVERIFY(!empty->toggles()->busy());
+            QCOMPARE(bodiesTo(log, "/api/UserMovieControl/subscribe"), QStringList());
+            QCOMPARE(bodiesTo(log, "/api/UserMovieControl/addFavoriteList"), QStringList());
+        }
 
+        // A studio the server will not let the user follow: nothing changes, and its "msg"
+        // is for the user.
+        test::HttpsTestServer server;
+        QVERIFY(test::pointClientAt(server));
+        server.script(QStringLiteral("/api/Studios/getDetail"),
+                      test::ScriptedAnswer::json(R"({"code":1,"msg":"","isJiami":false,"data":{"id":9,"name":"s"}})"));
+        server.script(QStringLiteral("/api/UserMovieControl/subscribe"),
+                      test::ScriptedAnswer::json(R"({"code":0,"msg":"no","isJiami":false,"data":null})"));
+        const auto page = openStudio(QStringLiteral("/studioDetail?id=9"));
+        QVERIFY(page);
         FollowToggles *toggles = page->toggles();
+        QVERIFY(toggles->ready());
         QSignalSpy refused(toggles, &FollowToggles::refused);
         QVERIFY(tapped(toggles, false));
         QCOMPARE(refused.count(), 1);
-        QVERIFY(!refused.first().first().toString().isEmpty());
+        QCOMPARE(refused.first().first().toString(), QStringLiteral("no"));
         QVERIFY(!toggles->isSubscribe());
     }
 };
