@@ -393,6 +393,14 @@ private Q_SLOTS:
         QVERIFY(later->isVisible());
         QVERIFY(!layer->isVisible());
         QCOMPARE(test::itemsNamed(root, QStringLiteral("updateNote")).size(), 3);
+        // The header and the date read from the right edge like the notes (the texts span
+        // the whole width, so their alignment decides where they stand).
+        for (const char *name : {"updateTitle", "updateVersion", "updateTime"}) {
+            QQuickItem *text = test::findItem(root, QString::fromLatin1(name));
+            QVERIFY2(text, name);
+            QCOMPARE(text->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+            QVERIFY2(text->width() > text->implicitWidth() + 100, name);
+        }
 
         QVERIFY(QQuickTest::qWaitForPolish(window.get()));
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(now));

@@ -114,6 +114,8 @@ Rectangle {
                     PlainText {
                         objectName: "updateTime"
                         width: parent.width
+                        // Digits alone would start at the left; the box reads from the right.
+                        horizontalAlignment: Text.AlignLeft
                         text: update.time
                         color: "#FF939393"
                     }
