@@ -5,10 +5,11 @@
 
 namespace tamrix {
 
-// Hands a downloaded installer to the system. Where the system can vouch for a signature
-// (macOS: Gatekeeper for disk images and packages, codesign for an app) the file is
-// checked first and opened only when it passes; a file that fails is deleted. Elsewhere
-// the file is shown in the file manager and never opened or run from here.
+// Hands a downloaded installer to the system. On macOS the file is marked as quarantined
+// (so Gatekeeper looks at it again when it is first opened) and opened only when
+// Gatekeeper accepts it and its signature's Team ID is this application's own; a file that
+// fails is deleted. Elsewhere the file is shown in the file manager and never opened or
+// run from here.
 class InstallerHandOff : public QObject
 {
     Q_OBJECT
@@ -29,7 +30,11 @@ Q_SIGNALS:
     void done(tamrix::InstallerHandOff::Outcome outcome);
 
 private:
+#if defined(Q_OS_MACOS)
+    // InstallerHandOff_mac.cpp.
     void checkSignature(const QString &filePath);
+    void refuse(const QString &filePath, const QString &why);
+#endif
     void openChecked(const QString &filePath);
 };
 

@@ -261,6 +261,35 @@ private Q_SLOTS:
         QVERIFY(!AppState::updateAvailable());
     }
 
+    void updatePromptWaitsUntilTheMainPageIsOnTop()
+    {
+        AppRoter *r = AppRoter::router();
+        r->reset();
+        r->setDialogBuilt(QStringLiteral("update"), true);
+        AppState::setUpdateAvailable(true);
+        // Started from the command line straight into a player page.
+        r->push(QStringLiteral("/player?id=1&episode=1&curSec=0"));
+        QCOMPARE(r->depth(), 2);
+        IndexPageModel model;
+        QSignalSpy asked(r, &AppRoter::dialogRequested);
+        model.scheduleUpdatePrompt();
+        // Armed (the prompt was due) with the player on top: nothing over the video.
+        QTRY_VERIFY(model.promptArmed());
+        QCOMPARE(asked.count(), 0);
+        QVERIFY(AppState::updateAvailable());
+
+        // Back on the main page: the prompt, once.
+        r->pop();
+        QTRY_COMPARE(asked.count(), 1);
+        QCOMPARE(asked.at(0).at(1).toString(), QStringLiteral("update"));
+        // The stack moving again (its handler is queued: run what is posted) opens no second.
+        r->push(QStringLiteral("/search"));
+        r->pop();
+        QCoreApplication::processEvents();
+        QCOMPARE(asked.count(), 1);
+        r->reset();
+    }
+
     void searchEntryOpensSearch()
     {
         IndexPageModel model;

@@ -1,7 +1,9 @@
 // The update dialog against the reference service: the saved file's name, the progress
 // text, the release reading, a verified download shown in the file manager (recorded, not
-// opened), a tampered one refused and removed, closing mid-download leaving no file, and
-// the progress layer on screen.
+// opened), a tampered one refused and removed, closing mid-download leaving no file, the
+// progress layer on screen; only https addresses fetched, a release without a digest
+// downloaded but not called verified, a failed release request, a body that breaks off,
+// and a forced update trying again in the same dialog.
 #include "UiTestSupport.h"
 
 #include "config/AppFonts.h"
@@ -9,7 +11,9 @@
 #include "platform/FileReveal.h"
 #include "services/IndexServer.h"
 #include "widgets/dialog/UpdateContinerModel.h"
+#include "window/Toast.h"
 
+#include <QAbstractHttpServer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -18,7 +22,11 @@
 #include <QQmlEngine>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtQuickTest/quicktest.h>
 #include <QTest>
 
@@ -31,10 +39,59 @@ namespace {
 
 const QString installerName = QStringLiteral("TamrixTV-1120.dmg");
 
+const QString pathRelease = QStringLiteral("/api/version/updateTamrixHD");
+
 QPoint centreOf(QQuickItem *item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
+
+// An installer host with the reference service's certificate. Each answer announces the
+// whole length; the first `breakOffs` answers send a quarter of the bytes and hang up.
+class InstallerHost : public QAbstractHttpServer
+{
+public:
+    QByteArray body;
+    int breakOffs = 0;
+    int requests = 0;
+
+    bool start(const QString &certFile, const QString &keyFile)
+    {
+        const QList<QSslCertificate> certs = QSslCertificate::fromPath(certFile, QSsl::Pem);
+        QFile keyIn(keyFile);
+        if (certs.isEmpty() || !keyIn.open(QIODevice::ReadOnly))
+            return false;
+        const QSslKey key(keyIn.readAll(), QSsl::Ec, QSsl::Pem);
+        if (key.isNull())
+            return false;
+        sslSetup(certs.first(), key);
+        m_port = listen(QHostAddress::LocalHost, 0);
+        return m_port != 0;
+    }
+    [[nodiscard]] QString urlOf(const QString &name) const
+    {
+        return QStringLiteral("https://127.0.0.1:%1/").arg(m_port) + name;
+    }
+
+protected:
+    bool handleRequest(const QHttpServerRequest &, QTcpSocket *socket) override
+    {
+        ++requests;
+        const bool breakOff = breakOffs > 0;
+        if (breakOff)
+            --breakOffs;
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
+                      + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n");
+        socket->write(breakOff ? body.left(body.size() / 4) : body);
+        // Closes once what was written has gone out.
+        socket->disconnectFromHost();
+        return true;
+    }
+    void missingHandler(const QHttpServerRequest &, QTcpSocket *) override {}
+
+private:
+    quint16 m_port = 0;
+};
 
 } // namespace
 
@@ -46,6 +103,9 @@ class TestUpdateContiner : public QObject
     std::unique_ptr<test::ServiceUnderTest> m_env;
     QStringList m_revealed;
     QString m_releaseSha256;
+    QJsonObject m_release; // as the service sends it
+    QByteArray m_installer; // the bytes the service serves
+    InstallerHost m_host;
 
     static QString downloads() { return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation); }
     // Everything in the downloads folder, hidden files and temporary names included.
@@ -57,6 +117,51 @@ class TestUpdateContiner : public QObject
     void setRelease(const QJsonObject &body)
     {
         QCOMPARE(test::codeOf(m_env->service.call(QStringLiteral("/dev/release"), body)), 1);
+    }
+
+    // The release request answers exactly this text until cleanup() lets it answer again.
+    void answerRelease(const QByteArray &text)
+    {
+        const QJsonObject hook{{QStringLiteral("path"), pathRelease}, {QStringLiteral("body"), QString::fromUtf8(text)}};
+        QCOMPARE(test::codeOf(m_env->service.call(QStringLiteral("/dev/answer"), hook)), 1);
+    }
+    void answerRelease(const QJsonObject &data)
+    {
+        answerRelease(QJsonDocument(QJsonObject{{QStringLiteral("code"), 1},
+                                                {QStringLiteral("msg"), QString()},
+                                                {QStringLiteral("data"), data}})
+                          .toJson(QJsonDocument::Compact));
+    }
+
+    // The update dialog in a window of its own, its release arrived.
+    struct Shown
+    {
+        std::unique_ptr<QQmlEngine> engine;
+        std::unique_ptr<QQuickWindow> window;
+        QQuickItem *dialog = nullptr;
+        UpdateContinerModel *model = nullptr;
+        QQuickItem *item(const QString &name) const { return test::findItem(window->contentItem(), name); }
+        void click(const QString &name) const
+        {
+            QVERIFY(QQuickTest::qWaitForPolish(window.get()));
+            QQuickItem *target = item(name);
+            QVERIFY2(target && target->isVisible() && target->isEnabled(), qPrintable(name));
+            QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(target));
+        }
+    };
+    Shown showDialog(bool waitForRelease = true)
+    {
+        Shown shown;
+        shown.engine = std::make_unique<QQmlEngine>();
+        test::addUiImportPath(*shown.engine);
+        shown.window = test::showInWindow(*shown.engine, "UpdateContiner { objectName: \"dialog\" }", {800, 480});
+        if (!shown.window)
+            return shown;
+        shown.dialog = shown.item(QStringLiteral("dialog"));
+        shown.model = shown.dialog->property("controller").value<UpdateContinerModel *>();
+        if (waitForRelease && !QTest::qWaitFor([&] { return shown.model->url().has_value(); }, 20000))
+            shown.model = nullptr;
+        return shown;
     }
 
     // A model whose release has arrived.
@@ -82,8 +187,15 @@ private Q_SLOTS:
         FileReveal::setRevealer([this](const QString &path) { m_revealed << path; });
         auto release = IndexServer::updateTamrixHD();
         QVERIFY(test::waitFor(release, 20000));
-        m_releaseSha256 = release.result().value(QLatin1String("sha256")).toString();
+        m_release = release.result();
+        m_releaseSha256 = m_release.value(QLatin1String("sha256")).toString();
         QCOMPARE(m_releaseSha256.size(), 64);
+        const auto installer = m_env->service.get(m_release.value(QLatin1String("url")).toString());
+        QCOMPARE(installer.status, 200);
+        m_installer = installer.body;
+        const QString tls = m_env->service.dataDir() + QStringLiteral("/tls/");
+        QVERIFY(m_host.start(tls + QStringLiteral("server.pem"), tls + QStringLiteral("server.key")));
+        m_host.body = m_installer;
     }
 
     void init()
@@ -91,6 +203,14 @@ private Q_SLOTS:
         QDir(downloads()).removeRecursively();
         m_revealed.clear();
         setRelease({{QStringLiteral("tampered"), false}, {QStringLiteral("kib_per_second"), 0}});
+    }
+
+    void cleanup()
+    {
+        m_env->service.call(QStringLiteral("/dev/answer"), {{QStringLiteral("path"), pathRelease},
+                                                            {QStringLiteral("body"), QJsonValue::Null}});
+        m_host.breakOffs = 0;
+        m_host.requests = 0;
     }
 
     void cleanupTestCase() { FileReveal::setRevealer({}); }
@@ -273,6 +393,14 @@ private Q_SLOTS:
         QVERIFY(later->isVisible());
         QVERIFY(!layer->isVisible());
         QCOMPARE(test::itemsNamed(root, QStringLiteral("updateNote")).size(), 3);
+        // The header and the date read from the right edge like the notes (the texts span
+        // the whole width, so their alignment decides where they stand).
+        for (const char *name : {"updateTitle", "updateVersion", "updateTime"}) {
+            QQuickItem *text = test::findItem(root, QString::fromLatin1(name));
+            QVERIFY2(text, name);
+            QCOMPARE(text->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+            QVERIFY2(text->width() > text->implicitWidth() + 100, name);
+        }
 
         QVERIFY(QQuickTest::qWaitForPolish(window.get()));
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(now));
@@ -305,6 +433,144 @@ private Q_SLOTS:
         QVERIFY(!test::findItem(window->contentItem(), QStringLiteral("updateLaterButton"))->isVisible());
         QVERIFY(test::findItem(window->contentItem(), QStringLiteral("updateNowButton"))->isVisible());
         QCOMPARE(dialog->property("dismissable").toBool(), false);
+    }
+
+    void onlyHttpsAddressesAreFetched_data()
+    {
+        QTest::addColumn<QString>("scheme"); // put before "//127.0.0.1:<port>/…"
+        QTest::newRow("plain http") << QStringLiteral("http:");
+        QTest::newRow("ftp") << QStringLiteral("ftp:");
+        QTest::newRow("a local file") << QStringLiteral("file:");
+        QTest::newRow("no scheme") << QString();
+    }
+
+    void onlyHttpsAddressesAreFetched()
+    {
+        QFETCH(QString, scheme);
+        // Something listens there, so a request that went out would be seen.
+        QTcpServer listener;
+        QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
+        int connections = 0;
+        connect(&listener, &QTcpServer::newConnection, this, [&] {
+            ++connections;
+            delete listener.nextPendingConnection();
+        });
+        QJsonObject release = m_release;
+        release.insert(QStringLiteral("url"),
+                       QString(scheme + QStringLiteral("//127.0.0.1:%1/TamrixTV-1120.dmg").arg(listener.serverPort())));
+        answerRelease(release);
+
+        Shown shown = showDialog();
+        QVERIFY(shown.model);
+        shown.click(QStringLiteral("updateNowButton"));
+        QCOMPARE(shown.model->stage(), Stage::Refused);
+        QCOMPARE(shown.model->statusText(), UpdateContinerModel::insecureAddressText());
+        QVERIFY(shown.item(QStringLiteral("updateProgressLayer"))->isVisible());
+        QCOMPARE(shown.item(QStringLiteral("updateStatusText"))->property("text").toString(),
+                 UpdateContinerModel::insecureAddressText());
+        // Give a request that went out anyway time to arrive.
+        QTest::qWait(300);
+        QCOMPARE(connections, 0);
+        QCOMPARE(downloadedFiles(), QStringList());
+        QCOMPARE(m_revealed, QStringList());
+    }
+
+    void releaseWithoutDigestIsDownloadedButNotCalledVerified()
+    {
+        // The service's own record, as most services send it: no "sha256".
+        QJsonObject release = m_release;
+        release.remove(QStringLiteral("sha256"));
+        answerRelease(release);
+        Shown shown = showDialog();
+        QVERIFY(shown.model);
+        QSignalSpy finished(shown.dialog, SIGNAL(finished(QVariant)));
+        shown.click(QStringLiteral("updateNowButton"));
+        QVERIFY(!shown.model->verified());
+        QTRY_COMPARE_WITH_TIMEOUT(shown.model->stage(), Stage::Complete, 20000);
+
+        // Here and shown in its folder, but the dialog stays to say it is unverified.
+        const QString path = QDir(downloads()).filePath(installerName);
+        QCOMPARE(m_revealed, QStringList{path});
+        QCOMPARE(downloadedFiles(), QStringList{installerName});
+        QCOMPARE(shown.model->statusText(), UpdateContinerModel::unverifiedText());
+        QCOMPARE(shown.item(QStringLiteral("updateStatusText"))->property("text").toString(),
+                 UpdateContinerModel::unverifiedText());
+        QVERIFY(shown.model->statusText() != UpdateContinerModel::stageText(Stage::Complete));
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(!shown.item(QStringLiteral("updateNowButton"))->isEnabled());
+        // Left with its own button.
+        shown.click(QStringLiteral("updateLaterButton"));
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(downloadedFiles(), QStringList{installerName});
+    }
+
+    void failedReleaseRequestShowsTheToastAndCloses()
+    {
+        answerRelease(QByteArrayLiteral("{\"code\":1,\"data\":"));
+        QSignalSpy toasts(Toast::instance(), &Toast::shown);
+        Shown shown = showDialog(false);
+        QVERIFY(shown.dialog);
+        QSignalSpy finished(shown.dialog, SIGNAL(finished(QVariant)));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+        QCOMPARE(toasts.count(), 1);
+        QCOMPARE(toasts.at(0).at(0).toString(), QStringLiteral("ھۆججەت چۈشۈرۈش مەغلۇپ بولدى"));
+        QCOMPARE(toasts.at(0).at(1).toReal(), 0.8);
+        QVERIFY(!shown.model->url().has_value());
+        QVERIFY(!shown.model->started());
+    }
+
+    void downloadWhoseBodyBreaksOffLeavesNothing()
+    {
+        QJsonObject release = m_release;
+        release.insert(QStringLiteral("url"), m_host.urlOf(QStringLiteral("TamrixTV-1120.dmg")));
+        answerRelease(release);
+        m_host.breakOffs = 1;
+        Shown shown = showDialog();
+        QVERIFY(shown.model);
+        QSignalSpy finished(shown.dialog, SIGNAL(finished(QVariant)));
+        shown.click(QStringLiteral("updateNowButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(shown.model->stage(), Stage::Failed, 20000);
+
+        QCOMPARE(m_host.requests, 1);
+        QCOMPARE(shown.model->statusText(), UpdateContinerModel::stageText(Stage::Failed));
+        QCOMPARE(shown.item(QStringLiteral("updateStatusText"))->property("text").toString(),
+                 UpdateContinerModel::stageText(Stage::Failed));
+        // Neither the final name nor a temporary file; nothing handed to the system.
+        QCOMPARE(downloadedFiles(), QStringList());
+        QCOMPARE(m_revealed, QStringList());
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(shown.model->progress() < 1);
+    }
+
+    void forcedUpdateTriesAgainInTheSameDialog()
+    {
+        QJsonObject release = m_release;
+        release.insert(QStringLiteral("forceUpdate"), true);
+        release.insert(QStringLiteral("url"), m_host.urlOf(QStringLiteral("TamrixTV-1120.dmg")));
+        answerRelease(release);
+        m_host.breakOffs = 1;
+        Shown shown = showDialog();
+        QVERIFY(shown.model);
+        QVERIFY(!shown.item(QStringLiteral("updateLaterButton"))->isVisible());
+        QCOMPARE(shown.dialog->property("dismissable").toBool(), false);
+        QSignalSpy finished(shown.dialog, SIGNAL(finished(QVariant)));
+
+        shown.click(QStringLiteral("updateNowButton"));
+        QVERIFY(!shown.item(QStringLiteral("updateNowButton"))->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(shown.model->stage(), Stage::Failed, 20000);
+        // Not trapped: "يېڭىلاي" is on again.
+        QTRY_VERIFY(shown.item(QStringLiteral("updateNowButton"))->isEnabled());
+
+        shown.click(QStringLiteral("updateNowButton"));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+        QCOMPARE(m_host.requests, 2);
+        QCOMPARE(shown.model->stage(), Stage::Complete);
+        const QString path = QDir(downloads()).filePath(installerName);
+        QCOMPARE(m_revealed, QStringList{path});
+        QCOMPARE(downloadedFiles(), QStringList{installerName});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), m_installer);
     }
 };
 

@@ -1,7 +1,9 @@
 // The user centre in the whole window against the reference service: its loading,
-// signed-out and signed-in forms, sign-out redrawing every screen without closing the
-// centre, the delete action only with "V" true and an id (and what it does to the token),
-// one update check however quickly the row is pressed, and the version line.
+// signed-out and signed-in forms (also a member without a name), a failed refresh, sign-out
+// redrawing every screen without closing the centre, the delete action only with "V" true
+// and an id, a deleted account signed out and a refused deletion changing nothing, one
+// update check however quickly the row is pressed, the "newest version" toast, a failed
+// check leaving the row usable, and the version line.
 #include "UiTestSupport.h"
 
 #include "config/AppFonts.h"
@@ -17,8 +19,10 @@
 #include "services/AppConfigModel.h"
 #include "support/LogCapture.h"
 #include "widgets/dialog/UserContinerModel.h"
+#include "window/Toast.h"
 #include "window/ImageNetworkFactory.h"
 
+#include <QJsonDocument>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -37,6 +41,9 @@ const QString textNotSignedIn = QStringLiteral("تېخى كىرمىدىڭىز");
 const QString textSignIn = QStringLiteral("چىكىپ كىرىڭ");
 const QString memberName = QStringLiteral("سىناق ئەزا");
 const QString pathUpdateCheck = QStringLiteral("/api/version/checkUpdateApp");
+const QString pathRefresh = QStringLiteral("/api/UserCenter/refreshInfo");
+const QString pathDelete = QStringLiteral("/api/UserCenter/deleteAccount");
+const QByteArray brokenAnswer = QByteArrayLiteral("{\"code\":1,\"data\":");
 
 QPoint centreOf(QQuickItem *item)
 {
@@ -104,6 +111,28 @@ class TestUserCenter : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(loaded, 20000);
     }
 
+    // The endpoint answers exactly this text (null: answers for itself again).
+    void fixAnswer(const QString &path, const QJsonValue &body)
+    {
+        QCOMPARE(test::codeOf(m_env.service.call(QStringLiteral("/dev/answer"),
+                                                 {{QStringLiteral("path"), path}, {QStringLiteral("body"), body}})),
+                 1);
+        m_fixed << path;
+    }
+    QStringList m_fixed;
+
+    // A member signed in by SMS code; their token.
+    QString signInBySms(const QString &mobile)
+    {
+        const QJsonObject answer
+            = test::answerOf(UserServer::sendSmsLogin(test::sendSmsCode(m_env.service, mobile), mobile));
+        if (test::codeOf(answer) != 1)
+            return {};
+        const QString token = test::dataOf(answer).value(QLatin1String("token")).toString();
+        Utile::setToken(token);
+        return token;
+    }
+
     void openCentreAndWait()
     {
         AppRoter::router()->openUserCenter();
@@ -136,6 +165,10 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        const QStringList fixed = std::exchange(m_fixed, {});
+        for (const QString &path : fixed)
+            fixAnswer(path, QJsonValue::Null);
+        m_fixed.clear();
         // Every dialog closed (Escape closes the top one) before the next case.
         for (int i = 0; i < 5 && AppRoter::router()->openDialogCount() > 0; ++i) {
             QTest::keyClick(m_window, Qt::Key_Escape);
@@ -247,36 +280,150 @@ private Q_SLOTS:
         QCOMPARE(shown(QStringLiteral("deleteButton")), offered);
     }
 
-    void deletingTheAccountEndsItsToken()
+    void deletedAccountIsSignedOut()
     {
         loadConfigWithV(true);
-        const QString mobile = QStringLiteral("13900000777");
-        const QJsonObject answer
-            = test::answerOf(UserServer::sendSmsLogin(test::sendSmsCode(m_env.service, mobile), mobile));
-        QCOMPARE(test::codeOf(answer), 1);
-        const QString token = test::dataOf(answer).value(QLatin1String("token")).toString();
-        Utile::setToken(token);
+        const QString token = signInBySms(QStringLiteral("13900000777"));
+        QVERIFY(!token.isEmpty());
         openCentreAndWait();
         QVERIFY(centre()->hasId());
-        const qint64 id = AppState::currentUserId();
+        QSignalSpy toasts(Toast::instance(), &Toast::shown);
 
         click(QStringLiteral("deleteButton"));
         QTRY_VERIFY(shown(QStringLiteral("deleteAccountConfirm")));
         click(QStringLiteral("deleteAccountConfirm"));
-        // The answer is written to the console; nothing else changes here.
-        QTRY_VERIFY_WITH_TIMEOUT(std::any_of(m_log->lines().cbegin(), m_log->lines().cend(),
-                                             [](const QString &line) {
-                                                 return line.startsWith(QLatin1String("{\"code\":1"));
-                                             }),
-                                 20000);
-        QVERIFY(shown(QStringLiteral("deleteAccountConfirm")));
-        QCOMPARE(AppState::currentUserId(), id);
-        QCOMPARE(Utile::getToken(), token);
+        // No second request while the first is out.
+        QVERIFY(centre()->deleting());
+        QVERIFY(!item(QStringLiteral("deleteAccountConfirm"))->isEnabled());
 
-        // The service no longer knows the token.
+        // "code" 1: the service's words, and this client signed out as the sign-out button does.
+        QTRY_COMPARE_WITH_TIMEOUT(toasts.count(), 1, 20000);
+        QCOMPARE(toasts.at(0).at(0).toString(), QStringLiteral("ئاكونت ئۆچۈرۈلدى"));
+        QVERIFY(!TokenStore::token().has_value());
+        QVERIFY(Utile::getToken().isEmpty());
+        QVERIFY(!AppState::currentUser());
+        QTRY_COMPARE(textOf(QStringLiteral("userName")), textSignIn);
+        QCOMPARE(textOf(QStringLiteral("userCenterName")), textNotSignedIn);
+        QVERIFY(shown(QStringLiteral("signInButton")));
+        QVERIFY(!shown(QStringLiteral("deleteButton")));
+        QTRY_VERIFY(!shown(QStringLiteral("deleteAccountConfirm")));
+        QVERIFY(shown(QStringLiteral("userCenter")));
+
+        // And the service no longer knows the token.
+        Utile::setToken(token);
         auto refresh = UserServer::refreshInfo();
         QVERIFY(test::waitFor(refresh, 20000));
         QVERIFY(!refresh.result().has_value());
+        Utile::setToken(std::nullopt);
+    }
+
+    void refusedDeletionChangesNothing()
+    {
+        loadConfigWithV(true);
+        const QString token = signInBySms(QStringLiteral("13900000778"));
+        QVERIFY(!token.isEmpty());
+        openCentreAndWait();
+        const qint64 id = AppState::currentUserId();
+        const QString refusal = QStringLiteral("ھازىر ئۆچۈرگىلى بولمايدۇ");
+        fixAnswer(pathDelete, QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("code"), 0},
+                                                                          {QStringLiteral("msg"), refusal},
+                                                                          {QStringLiteral("data"), QJsonValue::Null}})
+                                                    .toJson(QJsonDocument::Compact)));
+        QSignalSpy toasts(Toast::instance(), &Toast::shown);
+
+        click(QStringLiteral("deleteButton"));
+        QTRY_VERIFY(shown(QStringLiteral("deleteAccountConfirm")));
+        click(QStringLiteral("deleteAccountConfirm"));
+        QVERIFY(!item(QStringLiteral("deleteAccountConfirm"))->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(toasts.count(), 1, 20000);
+        QCOMPARE(toasts.at(0).at(0).toString(), refusal);
+        // Still signed in, the pop-over still open, its button usable again.
+        QTRY_VERIFY(item(QStringLiteral("deleteAccountConfirm"))->isEnabled());
+        QVERIFY(!centre()->deleting());
+        QCOMPARE(Utile::getToken(), token);
+        QCOMPARE(AppState::currentUserId(), id);
+        QVERIFY(shown(QStringLiteral("deleteAccountConfirm")));
+        QVERIFY(centre()->hasId());
+    }
+
+    void memberWithoutANameShowsSignInTextsAndTheirId()
+    {
+        // A seeded member who never filled in a name.
+        QVERIFY(!signInBySms(QStringLiteral("13800000003")).isEmpty());
+        openCentreAndWait();
+        QCOMPARE(textOf(QStringLiteral("userCenterName")), textNotSignedIn);
+        QCOMPARE(textOf(QStringLiteral("userCenterStatus")), textSignIn);
+        QVERIFY(shown(QStringLiteral("signOutButton")));
+        QVERIFY(!shown(QStringLiteral("signInButton")));
+        QCOMPARE(textOf(QStringLiteral("uidText")), QStringLiteral("UID:(10003)"));
+        QVERIFY(shown(QStringLiteral("uidText")));
+        // A user is there: no sign-in area over the rows.
+        QVERIFY(!shown(QStringLiteral("signInArea")));
+    }
+
+    void failedRefreshShowsSignedOutAndKeepsTheToken_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("answer breaks off") << QString::fromLatin1(brokenAnswer);
+        QTest::newRow("code 0") << QStringLiteral("{\"code\":0,\"msg\":\"x\",\"data\":null}");
+    }
+
+    void failedRefreshShowsSignedOutAndKeepsTheToken()
+    {
+        QFETCH(QString, answer);
+        signInMember();
+        const QString token = Utile::getToken();
+        QVERIFY(!token.isEmpty());
+        fixAnswer(pathRefresh, answer);
+        openCentreAndWait();
+        QCOMPARE(textOf(QStringLiteral("userCenterName")), textNotSignedIn);
+        QCOMPARE(textOf(QStringLiteral("userCenterStatus")), textSignIn);
+        QVERIFY(shown(QStringLiteral("signInButton")));
+        QVERIFY(!shown(QStringLiteral("signOutButton")));
+        QVERIFY(!shown(QStringLiteral("uidText")));
+        // The stored token stays for the next try.
+        QCOMPARE(Utile::getToken(), token);
+        QCOMPARE(TokenStore::token().value_or(QString()), token);
+    }
+
+    void newestVersionShowsTheToast()
+    {
+        signInMember();
+        fixAnswer(pathUpdateCheck, QStringLiteral("{\"code\":1,\"msg\":\"\",\"data\":{\"check_update\":false}}"));
+        openCentreAndWait();
+        QSignalSpy toasts(Toast::instance(), &Toast::shown);
+        QSignalSpy asked(AppRoter::router(), &AppRoter::dialogRequested);
+        click(QStringLiteral("updateRow"));
+        QTRY_COMPARE_WITH_TIMEOUT(toasts.count(), 1, 20000);
+        QCOMPARE(toasts.at(0).at(0).toString(), QStringLiteral("ئىشلىتىۋاتقىنىڭىز ئەڭ يېڭى نەشىرى"));
+        QCOMPARE(toasts.at(0).at(1).toReal(), 0.8);
+        QCOMPARE(toasts.at(0).at(2).toInt(), 1500);
+        QCOMPARE(asked.count(), 0);
+        QVERIFY(!centre()->checkingUpdate());
+        QVERIFY(!shown(QStringLiteral("updateRowBusy")));
+    }
+
+    void failedUpdateCheckLeavesTheRowUsable()
+    {
+        signInMember();
+        fixAnswer(pathUpdateCheck, QString::fromLatin1(brokenAnswer));
+        openCentreAndWait();
+        QSignalSpy toasts(Toast::instance(), &Toast::shown);
+        QSignalSpy asked(AppRoter::router(), &AppRoter::dialogRequested);
+        click(QStringLiteral("updateRow"));
+        QVERIFY(centre()->checkingUpdate());
+        QTRY_VERIFY_WITH_TIMEOUT(!centre()->checkingUpdate(), 20000);
+        QVERIFY(!shown(QStringLiteral("updateRowBusy")));
+        QVERIFY(m_log->lines().contains(QStringLiteral("update check failed")));
+        QCOMPARE(toasts.count(), 0);
+        QCOMPARE(asked.count(), 0);
+
+        // The same row again, the service mended: a second request, and the update dialog.
+        fixAnswer(pathUpdateCheck, QJsonValue::Null);
+        click(QStringLiteral("updateRow"));
+        QTRY_COMPARE_WITH_TIMEOUT(asked.count(), 1, 20000);
+        QCOMPARE(asked.at(0).at(1).toString(), QStringLiteral("update"));
+        QCOMPARE(sent(pathUpdateCheck), 2);
     }
 
     void twoQuickUpdateChecksSendOneRequest()

@@ -54,6 +54,15 @@ IndexPageModel::IndexPageModel(QObject *parent) : QObject(parent)
         if (m_promptArmed)
             showUpdateIfWaiting();
     });
+    // A page opened over this one (a player started from the command line) holds the prompt
+    // back until the user is here again (queued: not from inside the router's own change).
+    connect(
+        AppRoter::router(), &AppRoter::stackChanged, this,
+        [this] {
+            if (m_promptArmed)
+                showUpdateIfWaiting();
+        },
+        Qt::QueuedConnection);
 }
 
 QVariantList IndexPageModel::tabs() const
@@ -126,7 +135,7 @@ void IndexPageModel::scheduleUpdatePrompt()
 void IndexPageModel::showUpdateIfWaiting()
 {
     // Cleared first, so the dialog opens once however often the page is built or told.
-    if (!AppState::updateAvailable())
+    if (!AppState::updateAvailable() || AppRoter::router()->depth() > 1)
         return;
     AppState::setUpdateAvailable(false);
     AppRoter::router()->openUpdate();

@@ -55,7 +55,8 @@ public:
     Q_INVOKABLE void openUser();
     Q_INVOKABLE void openSearch();
     // The page was built: a second later it counts as shown, and from then on the update
-    // dialog opens as soon as the start-up check has said yes (once per run).
+    // dialog opens as soon as the start-up check has said yes and this page is on top
+    // (once per run).
     Q_INVOKABLE void scheduleUpdatePrompt();
     [[nodiscard]] bool promptArmed() const { return m_promptArmed; }
 

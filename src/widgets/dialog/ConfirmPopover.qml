@@ -11,6 +11,8 @@ Popup {
     property real buttonSpacing: 14
     // Whether the box closes itself after confirming.
     property bool closeOnConfirm: true
+    // Off while what the confirming button started is still on its way.
+    property bool confirmEnabled: true
     // Names the two buttons for tests ("<name>Confirm", "<name>Cancel").
     property string namePrefix: objectName
     signal confirmed
@@ -37,7 +39,8 @@ Popup {
         width: Math.max(label.implicitWidth + 28, 72)
         height: 36
         radius: 8
-        color: area.containsMouse ? "#FF3A3A3C" : "#FF2C2C2E"
+        color: area.containsMouse && enabled ? "#FF3A3A3C" : "#FF2C2C2E"
+        opacity: enabled ? 1 : 0.45
         Text {
             id: label
             anchors.centerIn: parent
@@ -83,6 +86,7 @@ Popup {
             BoxButton {
                 objectName: root.namePrefix + "Confirm"
                 textColor: "#FFFF453A"
+                enabled: root.confirmEnabled
                 text: root.confirmText
                 onClicked: {
                     root.confirmed()

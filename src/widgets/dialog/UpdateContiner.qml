@@ -10,8 +10,8 @@ Rectangle {
     signal finished(var result)
     property var dialogArgs
     readonly property alias controller: update
-    // A forced update can only be left by installing it.
-    readonly property bool dismissable: !update.forceUpdate
+    // A forced update can only be left once its installer is here.
+    readonly property bool dismissable: update.dismissable
 
     implicitWidth: 600
     implicitHeight: 420
@@ -64,17 +64,23 @@ Rectangle {
         anchors.rightMargin: 20
         spacing: 12
 
+        // At the reading start (the right), like the notes and the buttons.
         Column {
+            id: header
             Layout.fillWidth: true
             Layout.topMargin: 10
             spacing: 4
             PlainText {
                 objectName: "updateTitle"
+                width: header.width
+                horizontalAlignment: Text.AlignLeft
                 text: "يېڭىلاش ئەسكەرتمىسى"
                 font.pixelSize: 22
             }
             PlainText {
                 objectName: "updateVersion"
+                width: header.width
+                horizontalAlignment: Text.AlignLeft
                 text: " نەشىرى: " + update.versionName
                 opacity: 0.5
             }
@@ -108,6 +114,8 @@ Rectangle {
                     PlainText {
                         objectName: "updateTime"
                         width: parent.width
+                        // Digits alone would start at the left; the box reads from the right.
+                        horizontalAlignment: Text.AlignLeft
                         text: update.time
                         color: "#FF939393"
                     }
@@ -182,13 +190,14 @@ Rectangle {
             Item { Layout.fillWidth: true }
             DialogButton {
                 objectName: "updateLaterButton"
-                visible: !update.forceUpdate
+                visible: update.dismissable
                 text: "كىيىنچە يېڭىلاي"
                 onClicked: update.actionClose()
             }
             DialogButton {
                 objectName: "updateNowButton"
-                enabled: !update.started
+                // Off while a download runs; on again after one that failed, to try again.
+                enabled: update.canDownload
                 text: "يېڭىلاي"
                 fill: "#FF0A84FF"
                 hoverFill: "#FF3395FF"

@@ -27,6 +27,8 @@ const QString textDigestMismatch
     = QStringLiteral("چۈشۈرۈلگەن ھۆججەت نەشىر ئۇچۇرىغا ماس كەلمىدى، شۇڭا ئۆچۈرۈۋېتىلدى");
 const QString textSignatureRefused = QStringLiteral("ئورناتقۇچنىڭ ئىمزاسى دەلىللەنمىدى، شۇڭا ئۆچۈرۈۋېتىلدى");
 const QString textNoFolder = QStringLiteral("چۈشۈرۈش قىسقۇچى تېپىلمىدى");
+const QString textInsecureAddress = QStringLiteral("ئورناتقۇچنىڭ ئادرېسى بىخەتەر ئەمەس، شۇڭا چۈشۈرۈلمىدى");
+const QString textUnverified = QStringLiteral("ھۆججەت چۈشۈرۈلدى، لېكىن نەشىر ئۇچۇرىدا دەلىللەش ئۇچۇرى يوق، شۇڭا دەلىللەنمىدى");
 
 // A value of the release that is missing or of the wrong type ends the reading.
 struct StopReading
@@ -122,6 +124,8 @@ void UpdateContinerModel::setInfo(const QJsonObject &info)
     const QJsonValue digest = info.value(QLatin1String("sha256"));
     m_sha256 = digest.isString() ? digest.toString() : QString();
     Q_EMIT infoChanged();
+    // Whether "يېڭىلاي" can start, and whether the dialog may be left, follow the release.
+    Q_EMIT statusChanged();
 }
 
 QString UpdateContinerModel::extensionOf(const QString &url)
@@ -174,6 +178,31 @@ QString UpdateContinerModel::stageText(Stage stage)
     return {};
 }
 
+QString UpdateContinerModel::insecureAddressText()
+{
+    return textInsecureAddress;
+}
+
+QString UpdateContinerModel::unverifiedText()
+{
+    return textUnverified;
+}
+
+bool UpdateContinerModel::canDownload() const
+{
+    if (!m_url || m_url->isEmpty())
+        return false;
+    switch (m_stage) {
+    case Stage::Enqueued:
+    case Stage::Running:
+    case Stage::Checking:
+    case Stage::Complete:
+        return false;
+    default:
+        return true;
+    }
+}
+
 QString UpdateContinerModel::targetPath() const
 {
     const QString directory = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
@@ -182,12 +211,29 @@ QString UpdateContinerModel::targetPath() const
 
 void UpdateContinerModel::actionDownloadApp()
 {
-    if (!m_url || m_url->isEmpty() || m_task)
+    if (!canDownload())
         return;
+    // A try that ended without success gives way to a fresh one.
+    if (m_task) {
+        m_task->disconnect(this);
+        m_task->deleteLater();
+        m_task = nullptr;
+    }
+    setProgress(0);
     setStage(Stage::None);
+    const QUrl address(*m_url);
+    // The installer is run by the user: it comes over https or not at all.
+    if (address.scheme() != QLatin1String("https") || address.host().isEmpty()) {
+        qCWarning(lcUpdate).noquote() << "refused an installer address that is not https:" << *m_url;
+        setStage(Stage::Refused, textInsecureAddress);
+        return;
+    }
     const QString directory = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     const QString fileName = fileNameFor(*m_url, m_versionCode);
-    m_task = new DownloadTask(QUrl(*m_url), *m_url, directory, fileName, this);
+    m_task = new DownloadTask(address, *m_url, directory, fileName, this);
+    m_verified = !m_sha256.trimmed().isEmpty();
+    if (!m_verified)
+        qCWarning(lcUpdate) << "the release gives no SHA-256: the installer cannot be verified";
     m_task->setExpectedSha256(m_sha256);
     connect(m_task, &DownloadTask::statusChanged, this, [this](DownloadTask::Status status) {
         if (status == DownloadTask::Status::Enqueued)
@@ -197,12 +243,6 @@ void UpdateContinerModel::actionDownloadApp()
     });
     connect(m_task, &DownloadTask::progressChanged, this, &UpdateContinerModel::setProgress);
     connect(m_task, &DownloadTask::finished, this, &UpdateContinerModel::onDownloadFinished);
-    const QString scheme = QUrl(*m_url).scheme();
-    if (scheme != QLatin1String("https") && scheme != QLatin1String("http")) {
-        qCWarning(lcUpdate).noquote() << "not a download address:" << *m_url;
-        setStage(Stage::Failed);
-        return;
-    }
     m_task->start();
 }
 
@@ -213,6 +253,8 @@ void UpdateContinerModel::onDownloadFinished(DownloadTask::Status status)
         qCInfo(lcUpdate) << "Success!22";
         setProgress(1);
         setStage(Stage::Checking);
+        if (m_handOff)
+            m_handOff->deleteLater();
         m_handOff = new InstallerHandOff(this);
         connect(m_handOff, &InstallerHandOff::done, this, &UpdateContinerModel::onHandedOver);
         m_handOff->handOver(m_task->filePath());
@@ -246,21 +288,24 @@ void UpdateContinerModel::onDownloadFinished(DownloadTask::Status status)
 void UpdateContinerModel::onHandedOver(InstallerHandOff::Outcome outcome)
 {
     switch (outcome) {
-    case InstallerHandOff::Outcome::Opened:
-    case InstallerHandOff::Outcome::Revealed:
-        setStage(Stage::Complete);
-        actionClose();
-        return;
     case InstallerHandOff::Outcome::Refused:
         setStage(Stage::Refused, textSignatureRefused);
         return;
     case InstallerHandOff::Outcome::OpenFailed:
         // The system could not open a checked installer; it stays in the downloads folder.
         qCCritical(lcUpdate) << "the installer could not be opened";
+        break;
+    case InstallerHandOff::Outcome::Opened:
+    case InstallerHandOff::Outcome::Revealed:
+        break;
+    }
+    if (m_verified) {
         setStage(Stage::Complete);
         actionClose();
         return;
     }
+    // Nothing vouched for the bytes: the dialog stays to say so, and can be left now.
+    setStage(Stage::Complete, textUnverified);
 }
 
 void UpdateContinerModel::actionClose()

@@ -15,9 +15,11 @@
 namespace tamrix {
 
 // The update dialog: the newest release's notes, and its installer downloaded into the
-// user's downloads folder with progress, checked against the release's SHA-256 and handed
-// to the system (opened after its signature check where there is one, else shown in the
-// file manager). Closing the dialog cancels the download.
+// user's downloads folder with progress, checked against the release's SHA-256 when the
+// release gives one and handed to the system (opened after its signature check where there
+// is one, else shown in the file manager). Only https addresses are fetched. A download
+// that ends without success can be tried again in the same dialog. Closing the dialog
+// cancels the download.
 class UpdateContinerModel : public QObject
 {
     Q_OBJECT
@@ -28,6 +30,10 @@ class UpdateContinerModel : public QObject
     Q_PROPERTY(QStringList notes READ notes NOTIFY infoChanged)
     // A download has been started: the progress layer shows and "update" is disabled.
     Q_PROPERTY(bool started READ started NOTIFY statusChanged)
+    // "يېڭىلاي" can start a download: there is an address and nothing is on its way or done.
+    Q_PROPERTY(bool canDownload READ canDownload NOTIFY statusChanged)
+    // The dialog may be left without installing: not a forced update, or the file is here.
+    Q_PROPERTY(bool dismissable READ dismissable NOTIFY statusChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusChanged)
     Q_PROPERTY(qreal progress READ progress NOTIFY progressChanged)
     Q_PROPERTY(QString progressText READ progressText NOTIFY progressChanged)
@@ -48,6 +54,10 @@ public:
     [[nodiscard]] qint64 versionCode() const { return m_versionCode; }
     [[nodiscard]] Stage stage() const { return m_stage; }
     [[nodiscard]] bool started() const { return m_stage != Stage::None; }
+    [[nodiscard]] bool canDownload() const;
+    [[nodiscard]] bool dismissable() const { return !m_forceUpdate || m_stage == Stage::Complete; }
+    // Whether the running (or last) download is checked against a digest from the release.
+    [[nodiscard]] bool verified() const { return m_verified; }
     [[nodiscard]] QString statusText() const { return m_statusText; }
     [[nodiscard]] qreal progress() const { return m_progress; }
     [[nodiscard]] QString progressText() const { return progressTextOf(m_progress); }
@@ -65,8 +75,12 @@ public:
     [[nodiscard]] static QString progressTextOf(qreal progress);
     // The dialog's words for a stage.
     [[nodiscard]] static QString stageText(Stage stage);
+    // The words for an address that is not https (stage Refused), and for an installer that
+    // arrived whole but without a digest to check it against (stage Complete).
+    [[nodiscard]] static QString insecureAddressText();
+    [[nodiscard]] static QString unverifiedText();
 
-    // The "يېڭىلاي" button.
+    // The "يېڭىلاي" button; after a download that ended without success, it tries again.
     Q_INVOKABLE void actionDownloadApp();
     // "كىيىنچە يېڭىلاي", the end of a good download, and any other close: cancels the download.
     Q_INVOKABLE void actionClose();
@@ -92,6 +106,7 @@ private:
     qint64 m_versionCode = 0;
     QStringList m_notes;
     QString m_sha256;
+    bool m_verified = false;
 
     Stage m_stage = Stage::None;
     QString m_statusText;

@@ -19,7 +19,11 @@ Rectangle {
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
-    UserContinerModel { id: center }
+    UserContinerModel {
+        id: center
+        // The account is gone and the centre now shows nobody: nothing is left to confirm.
+        onAccountDeleted: deletePopover.close()
+    }
 
     component PlainText: Text {
         color: "white"
@@ -216,6 +220,7 @@ Rectangle {
                 height: 150
                 buttonSpacing: 30
                 closeOnConfirm: false
+                confirmEnabled: !center.deleting
                 text: "ئاكونتنى ئۆچۈرگەندىن كېيىن قايتۇرۇپ كەلگىلى بولمايدۇ قوشۇلامسىز؟"
                 confirmText: "قوشۇلىمەن"
                 onConfirmed: center.deleteAccount()

@@ -9,6 +9,7 @@
 #include "model/AppConfigData.h"
 #include "router/AppRoter.h"
 #include "services/IndexServer.h"
+#include "services/ServiceYield.h"
 #include "services/UserServer.h"
 #include "window/Toast.h"
 
@@ -157,10 +158,32 @@ void UserContinerModel::signOut()
 
 void UserContinerModel::deleteAccount()
 {
-    // What the service answers decides what later requests see; nothing changes here.
-    async::then(UserServer::deleteAccount(), this, [](const QJsonObject &envelope) {
-        qCInfo(lcUserCenter).noquote() << QJsonDocument(envelope).toJson(QJsonDocument::Compact);
-    });
+    if (m_deleting)
+        return;
+    m_deleting = true;
+    Q_EMIT deletingChanged();
+    const auto done = [this] {
+        m_deleting = false;
+        Q_EMIT deletingChanged();
+    };
+    async::then(
+        UserServer::deleteAccount(), this,
+        [this, done](const QJsonObject &envelope) {
+            qCInfo(lcUserCenter).noquote() << QJsonDocument(envelope).toJson(QJsonDocument::Compact);
+            done();
+            const QString message = envelope.value(QLatin1String("msg")).toString();
+            if (!message.isEmpty())
+                Toast::instance()->show(message, toastAlignY);
+            // The account is gone: keeping its token and its name on screen would be a lie.
+            if (yield::isCodeOne(envelope)) {
+                signOut();
+                Q_EMIT accountDeleted();
+            }
+        },
+        [done](std::exception_ptr) {
+            qCCritical(lcUserCenter) << "account deletion failed";
+            done();
+        });
 }
 
 void UserContinerModel::showLoginDialog()

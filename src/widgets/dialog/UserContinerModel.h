@@ -28,6 +28,8 @@ class UserContinerModel : public QObject
     // Only with the configuration loaded, its "V" true and a user with an id.
     Q_PROPERTY(bool canDelete READ canDelete NOTIFY userChanged)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    // A delete request is on its way: its confirming button is off until the answer.
+    Q_PROPERTY(bool deleting READ deleting NOTIFY deletingChanged)
 
 public:
     explicit UserContinerModel(QObject *parent = nullptr);
@@ -35,6 +37,7 @@ public:
 
     [[nodiscard]] bool loading() const { return m_loading; }
     [[nodiscard]] bool checkingUpdate() const { return m_checkingUpdate; }
+    [[nodiscard]] bool deleting() const { return m_deleting; }
     [[nodiscard]] bool hasUser() const { return m_user.has_value(); }
     [[nodiscard]] bool hasId() const { return m_user && m_user->hasId(); }
     [[nodiscard]] QString avatar() const;
@@ -51,6 +54,8 @@ public:
     Q_INVOKABLE void checkUpdate();
     // Forgets the token and tells every screen that nobody is signed in.
     Q_INVOKABLE void signOut();
+    // "قوشۇلىمەن": the answer's "msg" as a toast; with "code" 1 the account is gone, so
+    // this client signs out as the sign-out button does. Nothing while one is on its way.
     Q_INVOKABLE void deleteAccount();
     Q_INVOKABLE void showLoginDialog();
     Q_INVOKABLE void showContentDialog();
@@ -59,6 +64,9 @@ Q_SIGNALS:
     void loadingChanged();
     void checkingUpdateChanged();
     void userChanged();
+    void deletingChanged();
+    // The account was deleted and the client signed out.
+    void accountDeleted();
 
 private:
     void getUserData();
@@ -68,6 +76,7 @@ private:
 
     bool m_loading = true;
     bool m_checkingUpdate = false;
+    bool m_deleting = false;
     std::optional<UserModel> m_user;
     EventBus::Subscription m_userSubscription;
 };
