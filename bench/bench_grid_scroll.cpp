@@ -147,13 +147,18 @@ RunResult scroll(QQuickWindow *window, QQuickItem *view, const std::function<qre
         result.frameMs = 1000.0 / window->screen()->refreshRate();
     QElapsedTimer clock;
     clock.start();
-    std::mutex swapsLock;
-    std::vector<qint64> swaps;
+    // Filled on the render thread where there is one; shared, so that a call still running
+    // there when this returns finds it alive.
+    struct Swaps
+    {
+        std::mutex lock;
+        std::vector<qint64> at;
+    };
+    const auto swaps = std::make_shared<Swaps>();
     QObject guard;
-    // On the render thread where there is one.
-    QObject::connect(window, &QQuickWindow::frameSwapped, &guard, [&] {
-        const std::lock_guard<std::mutex> hold(swapsLock);
-        swaps.push_back(clock.nsecsElapsed());
+    QObject::connect(window, &QQuickWindow::frameSwapped, &guard, [swaps, clock] {
+        const std::lock_guard<std::mutex> hold(swaps->lock);
+        swaps->at.push_back(clock.nsecsElapsed());
     }, Qt::DirectConnection);
 
     qint64 last = clock.nsecsElapsed();
@@ -202,9 +207,9 @@ RunResult scroll(QQuickWindow *window, QQuickItem *view, const std::function<qre
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     ticker.stop();
     QObject::disconnect(window, nullptr, &guard, nullptr);
-    const std::lock_guard<std::mutex> hold(swapsLock);
+    const std::lock_guard<std::mutex> hold(swaps->lock);
     qint64 previous = -1;
-    for (const qint64 at : swaps) {
+    for (const qint64 at : swaps->at) {
         if (at < startedAt)
             continue;
         if (previous >= 0)
@@ -285,13 +290,14 @@ int runOurs(QQmlEngine &engine, int pages, const QString &write)
         }, Qt::QueuedConnection);
         QElapsedTimer wait;
         wait.start();
-        while (firstFrameMs < 0 && wait.elapsed() < 60000) {
+        while (firstFrameMs < 0 && wait.elapsed() < 120000) {
             page->update();
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         }
     }
-    if (perPage <= 0) {
-        std::fprintf(stderr, "bench_grid_scroll: the grid stayed empty\n");
+    if (perPage <= 0 || firstFrameMs < 0) {
+        std::fprintf(stderr, "bench_grid_scroll: no first frame with tiles within two minutes (%d titles)\n",
+                     titles->rowCount());
         return 1;
     }
     std::map<QString, QString> addressOf; // vPos -> the address its picture loaded
@@ -493,7 +499,10 @@ int main(int argc, char **argv)
         const QStringList order = round % 2 == 0 ? QStringList{QStringLiteral("ours"), QStringLiteral("bare")}
                                                  : QStringList{QStringLiteral("bare"), QStringLiteral("ours")};
         for (const QString &name : order) {
-            const std::optional<Figures> f = runSide(side(name, QStringLiteral("round%1-%2").arg(round).arg(name)));
+            // A run that fails (a busy machine can starve it) is tried once more, in a new home.
+            std::optional<Figures> f = runSide(side(name, QStringLiteral("round%1-%2").arg(round).arg(name)));
+            if (!f)
+                f = runSide(side(name, QStringLiteral("round%1-%2-again").arg(round).arg(name)));
             if (!f) {
                 std::fprintf(stderr, "bench_grid_scroll: round %d, %s failed\n", round + 1, qPrintable(name));
                 return 1;
