@@ -435,7 +435,13 @@ std::optional<Figures> runSide(const QStringList &arguments)
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(QCoreApplication::applicationFilePath(), arguments);
-    if (!process.waitForFinished(kRunLimitMs + 60000) || process.exitStatus() != QProcess::NormalExit
+    // The event loop keeps running meanwhile: it reads the service's log, which would otherwise
+    // fill its pipe and stop the service.
+    QElapsedTimer limit;
+    limit.start();
+    while (process.state() != QProcess::NotRunning && limit.elapsed() < kRunLimitMs + 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit
         || process.exitCode() != 0) {
         process.kill();
         process.waitForFinished();
