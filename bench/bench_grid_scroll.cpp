@@ -524,8 +524,9 @@ int main(int argc, char **argv)
         }
     }
     const auto med = [&](const char *name, const char *key) { return median(all[QLatin1String(name)][QLatin1String(key)]); };
-    std::printf("grid_scroll: %g titles in %d pages, %.0f px/s, one frame %.2f ms, %d rounds, medians:\n",
-                warm->at(QStringLiteral("titles")), pages, kSpeed, med("ours", "frame_ms"), rounds);
+    std::printf("grid_scroll: %d pages (%g titles loaded by the end), %.0f px/s, one frame %.2f ms, %d rounds, "
+                "medians:\n",
+                pages, warm->at(QStringLiteral("titles")), kSpeed, med("ours", "frame_ms"), rounds);
     for (const char *name : {"ours", "bare"}) {
         std::printf("grid_scroll %s: p50 %.2f ms, p95 %.2f ms, p99 %.2f ms, dropped frames %.0f of %.0f, "
                     "stalled at page ends %.0f ms, blank tile-frames %.0f\n",
