@@ -76,6 +76,13 @@ constexpr int kEpisode = 1;
 const QString kMobile = QStringLiteral("13800000001");
 const QString kPassword = QStringLiteral("tamrix123");
 
+// Waiting on one process runs no event loop, so the reference service's log would go unread
+// and, its pipe full, the service would stop answering: read it whenever we wait.
+void drainService()
+{
+    QCoreApplication::processEvents();
+}
+
 struct ClientRun
 {
     double ms = -1;      // what the client printed
@@ -147,11 +154,14 @@ ClientRun runClient(const QString &program, const QStringList &arguments, const 
             run.sinceSpawnMs = double(spawn.nsecsElapsed()) / 1e6;
             run.ms = m.captured(1).toDouble();
         }
+        drainService();
     }
     if (run.ms >= 0 && playMs > 0) {
         const QDeadlineTimer playing(playMs);
-        while (!playing.hasExpired() && process.state() != QProcess::NotRunning)
-            process.waitForFinished(int(playing.remainingTime()));
+        while (!playing.hasExpired() && process.state() != QProcess::NotRunning) {
+            process.waitForFinished(50);
+            drainService();
+        }
         if (process.state() != QProcess::NotRunning)
             run.peakMiB = peakMiB(process.processId());
     }
@@ -215,6 +225,7 @@ MpvRun runMpv(const QString &url, const QString &caFile, const QProcessEnvironme
             run.sinceSpawnMs = double(spawn.nsecsElapsed()) / 1e6;
         else if (!running)
             break;
+        drainService();
     }
     if (run.stampMs < 0) {
         std::fprintf(stderr, "bench_first_frame: mpv showed no frame: %s\n", qPrintable(out.right(1500)));
@@ -295,6 +306,7 @@ double runMpvIdle(const QString &url, const QString &caFile, const QProcessEnvir
     const QDeadlineTimer playing(30000);
     while (!playing.hasExpired() && mpv.state() != QProcess::NotRunning && shownStamp(out) < 0) {
         mpv.waitForReadyRead(50);
+        drainService();
         out += QString::fromLocal8Bit(mpv.readAll());
         socket.readAll(); // events we do not need
     }
