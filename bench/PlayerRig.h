@@ -31,16 +31,22 @@
 
 namespace tamrix::bench {
 
-// The process's resident memory in MiB. Freed heap is handed back first, so that what is
-// counted is what is still in use, the same way at every sample.
-inline double rssMib()
+// The process's resident memory in MiB, as the system sees it (no heap handed back first).
+inline double residentMib()
 {
-    malloc_trim(0);
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     static const QRegularExpression line(QStringLiteral("VmRSS:\\s+(\\d+) kB"));
     return line.match(QString::fromLatin1(status.readAll())).captured(1).toDouble() / 1024.0;
+}
+
+// The same after freed heap is handed back, so that what is counted is what is still in use,
+// the same way at every sample.
+inline double rssMib()
+{
+    malloc_trim(0);
+    return residentMib();
 }
 
 inline bool waitFor(const std::function<bool()> &done, int ms)

@@ -1,7 +1,12 @@
-// The subtitle cue lookup at 10,000 cues against 100 (the index should keep it nearly flat),
-// at random moments (every lookup a seek: the reported ratio) and in playback order, and the
-// time the subtitle box takes to lay out and paint two new texts.
+// The subtitle cue lookup: our index against std::upper_bound over the same cut table, at
+// random moments (every lookup a seek) on the reference service's 12,000-cue track and on the
+// same track with one cue far past the rest; the two sides alternate. The reported ratio is
+// ours over the search, the worse of the two tracks. Then the time the subtitle box takes to
+// lay out and paint two new texts.
 #include "BenchStats.h"
+#include "MediaGen.h"
+#include "DevCatalogue.h"
+#include "model/SubRip.h"
 #include "model/SubtitleController.h"
 #include "config/AppFonts.h"
 #include "widgets/subtitle/SubtitleBox.h"
@@ -12,42 +17,66 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace tamrix;
 
 namespace {
 
-// Overlapping cues as a film track has them: one every 700 ms, each two seconds long.
-QList<Subtitle> track(int count)
+// The reference service's stress track: 12,000 cues, one every 700 ms, two seconds each.
+QList<Subtitle> serviceTrack()
 {
-    QList<Subtitle> cues;
-    for (int i = 0; i < count; ++i)
-        cues.append(Subtitle{i + 1, qint64(i) * 700, qint64(i) * 700 + 2000, QStringLiteral("cue %1").arg(i + 1)});
+    dev::DevTitle title;
+    title.id = 1;
+    title.subtitleSet = QStringLiteral("stress");
+    return parseFromSubRipString(dev::media::subtitleText(title, 1, QStringLiteral("ug")));
+}
+
+// The same with one more cue far past the rest, as a credit line stamped at 99 hours would be.
+QList<Subtitle> farOffTrack()
+{
+    QList<Subtitle> cues = serviceTrack();
+    const qint64 at = 99LL * 3600 * 1000;
+    cues.append(Subtitle{int(cues.size()) + 1, at, at + 2000, QStringLiteral("far off")});
     return cues;
 }
 
-// Nanoseconds per lookup: as playback asks (a redraw every 16 ms from random starting points,
-// with a seek now and then), or at random moments.
-double lookupNs(const SubtitleController &c, qint64 span, bool playback)
+// The peer: a binary search of the same cut table for the piece that holds `ms`.
+QString plainLookup(const SubtitleController &c, qint64 ms)
+{
+    const QList<qint64> &cuts = c.cuts();
+    const qsizetype k = std::distance(cuts.cbegin(), std::upper_bound(cuts.cbegin(), cuts.cend(), ms)) - 1;
+    const int owner = k < 0 ? -1 : c.owners().at(k);
+    return owner < 0 ? QString() : c.subtitles().at(owner).text;
+}
+
+// Random moments inside the film (every lookup a seek), from its start to its last ordinary cue.
+std::vector<qint64> moments(qint64 span)
 {
     constexpr int kLookups = 200000;
     QRandomGenerator rng(7);
     std::vector<qint64> times(kLookups);
-    qint64 at = 0;
-    for (int i = 0; i < kLookups; ++i) {
-        if (!playback || i % 500 == 0)
-            at = rng.bounded(span);
-        else
-            at += 16;
-        times[i] = at;
-    }
+    for (qint64 &t : times)
+        t = rng.bounded(span);
+    return times;
+}
+
+// Nanoseconds per lookup over `times`, by the index or by the plain search.
+double lookupNs(const SubtitleController &c, const std::vector<qint64> &times, bool ours)
+{
     qsizetype sink = 0;
     QElapsedTimer timer;
     timer.start();
-    for (const qint64 t : times)
-        sink += c.textFromMilliseconds(t).size();
-    const double ns = double(timer.nsecsElapsed()) / kLookups;
+    if (ours) {
+        for (const qint64 t : times)
+            sink += c.textFromMilliseconds(t).size();
+    } else {
+        for (const qint64 t : times)
+            sink += plainLookup(c, t).size();
+    }
+    const double ns = double(timer.nsecsElapsed()) / double(times.size());
     if (sink < 0)
         std::puts("");
     return ns;
@@ -92,29 +121,37 @@ int main(int argc, char **argv)
 {
     QGuiApplication app(argc, argv);
     AppFonts::install();
-    const SubtitleController small(track(100));
-    const SubtitleController large(track(10000));
-    std::vector<double> smallNs, largeNs, smallRandom, largeRandom;
-    for (int round = 0; round < 15; ++round) { // the two sides alternate
-        smallNs.push_back(lookupNs(small, 100 * 700, true));
-        largeNs.push_back(lookupNs(large, 10000 * 700, true));
-        smallRandom.push_back(lookupNs(small, 100 * 700, false));
-        largeRandom.push_back(lookupNs(large, 10000 * 700, false));
-    }
-    const double playbackRatio = median(largeNs) / median(smallNs);
-    const double randomRatio = median(largeRandom) / median(smallRandom);
-    std::printf("playback lookups at 100 cues: %.1f ns, at 10,000 cues: %.1f ns (ratio %.2f, median of 15)\n",
-                median(smallNs), median(largeNs), playbackRatio);
-    std::printf("random-moment lookups at 100 cues: %.1f ns, at 10,000 cues: %.1f ns (ratio %.2f, median of 15)\n",
-                median(smallRandom), median(largeRandom), randomRatio);
-    std::printf("linear scan at 10,000 cues for comparison: ");
+    // The two sides alternate, each round starting with the other one.
+    double worst = 0;
+    struct Track
     {
-        QElapsedTimer timer;
-        timer.start();
-        qsizetype sink = 0;
-        for (int i = 0; i < 200; ++i)
-            sink += SubtitleController::textFromMilliseconds(qint64(i) * 35000, large.subtitles()).size();
-        std::printf("%.1f ns\n", double(timer.nsecsElapsed()) / 200 + double(sink & 0));
+        const char *name;
+        QList<Subtitle> cues;
+    };
+    const Track tracks[] = {{"service track (12,000 cues)", serviceTrack()},
+                            {"service track with a far-off last cue", farOffTrack()}};
+    for (const Track &track : tracks) {
+        const SubtitleController index(track.cues);
+        const std::vector<qint64> times = moments(qint64(12000) * 700 + 2000);
+        // Both must give the same texts, else the figures mean nothing.
+        for (std::size_t i = 0; i < times.size(); i += 97) {
+            if (index.textFromMilliseconds(times[i]) != plainLookup(index, times[i])) {
+                std::fprintf(stderr, "bench_cue_lookup: the index and the search disagree at %lld ms\n",
+                             static_cast<long long>(times[i]));
+                return 1;
+            }
+        }
+        std::vector<double> ours, peer;
+        for (int round = 0; round < 15; ++round) {
+            const bool oursFirst = round % 2 == 0;
+            for (const bool side : {oursFirst, !oursFirst})
+                (side ? ours : peer).push_back(lookupNs(index, times, side));
+        }
+        const double ratio = median(ours) / median(peer);
+        worst = std::max(worst, ratio);
+        std::printf("%s, %lld cuts: random lookups %.1f ns with the index, %.1f ns with std::upper_bound "
+                    "(ratio %.2f, median of 15)\n",
+                    track.name, static_cast<long long>(index.cuts().size()), median(ours), median(peer), ratio);
     }
 
     // The box as the player page has it: a 1010 x 360 layer, Uyghur above Chinese.
@@ -136,6 +173,6 @@ int main(int argc, char **argv)
     std::printf("subtitle box, two tracks, text change laid out and painted: %.2f ms (median of 200), mean %.2f ms\n",
                 median(ms), sum / double(ms.size()));
     std::printf("bench: subtitle_paint_ms=%.2f\n", median(ms));
-    std::printf("bench: cue_lookup_ratio=%.2f\n", randomRatio);
+    std::printf("bench: cue_lookup_ratio=%.2f\n", worst);
     return 0;
 }

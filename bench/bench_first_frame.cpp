@@ -11,9 +11,12 @@
 //   to `loadfile` the address, timed from that command to its first frame.
 // - first_frame_ratio_at_startup: the route opened during start-up, which also waits for the
 //   window's own first frame and start-up's other requests, against the mpv command line started
-//   fresh on the address, timed from its core's creation.
+//   fresh on the address. Both timed by this program's clock from starting the process to the
+//   line that reports the first frame on screen arriving on its output: loading the program,
+//   its libraries and everything before the first frame counts on both sides.
 //
-// Where the clocks run:
+// Where the clocks run for first_frame_ratio, and for the in-process parts printed beside the
+// start-up figure:
 // - client: its own "player-first-frame-ms: N", from pushing the route (before the page exists)
 //   to the swap that put the first picture of the page's engine on screen.
 // - mpv: its own "--msg-time" stamps. The end is "first video frame after restart shown", which
@@ -73,9 +76,17 @@ constexpr int kEpisode = 1;
 const QString kMobile = QStringLiteral("13800000001");
 const QString kPassword = QStringLiteral("tamrix123");
 
+// Waiting on one process runs no event loop, so the reference service's log would go unread
+// and, its pipe full, the service would stop answering: read it whenever we wait.
+void drainService()
+{
+    QCoreApplication::processEvents();
+}
+
 struct ClientRun
 {
     double ms = -1;      // what the client printed
+    double sinceSpawnMs = -1; // from starting the process to that line on its output
     double peakMiB = -1; // after playing on for the asked time
     std::vector<double> marks; // ms from opening the page to each of kMarks; -1 when not seen
 };
@@ -129,6 +140,8 @@ ClientRun runClient(const QString &program, const QStringList &arguments, const 
                      QStringLiteral("tamrix.player.debug=true;tamrix.player.page.debug=true"));
     withSteps.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{time process} %{category}: %{message}"));
     process.setProcessEnvironment(withSteps);
+    QElapsedTimer spawn;
+    spawn.start();
     process.start(program, arguments);
     ClientRun run;
     QByteArray out;
@@ -137,13 +150,18 @@ ClientRun runClient(const QString &program, const QStringList &arguments, const 
     while (!deadline.hasExpired() && process.state() != QProcess::NotRunning && run.ms < 0) {
         process.waitForReadyRead(50);
         out += process.readAllStandardOutput();
-        if (const auto m = line.match(QString::fromLatin1(out)); m.hasMatch())
+        if (const auto m = line.match(QString::fromLatin1(out)); m.hasMatch()) {
+            run.sinceSpawnMs = double(spawn.nsecsElapsed()) / 1e6;
             run.ms = m.captured(1).toDouble();
+        }
+        drainService();
     }
     if (run.ms >= 0 && playMs > 0) {
         const QDeadlineTimer playing(playMs);
-        while (!playing.hasExpired() && process.state() != QProcess::NotRunning)
-            process.waitForFinished(int(playing.remainingTime()));
+        while (!playing.hasExpired() && process.state() != QProcess::NotRunning) {
+            process.waitForFinished(50);
+            drainService();
+        }
         if (process.state() != QProcess::NotRunning)
             run.peakMiB = peakMiB(process.processId());
     }
@@ -178,24 +196,44 @@ double shownStamp(const QString &log)
     return m.hasMatch() ? m.captured(1).toDouble() * 1000.0 : -1;
 }
 
-// The fresh command line: mpv's own time stamp, in ms, of its first frame on screen; negative on failure.
-double runMpv(const QString &url, const QString &caFile, const QProcessEnvironment &env)
+struct MpvRun
+{
+    double stampMs = -1;      // mpv's own stamp of its first frame on screen (from its core's creation)
+    double sinceSpawnMs = -1; // from starting the process to that line on its output
+};
+
+// The fresh command line; negative figures on failure.
+MpvRun runMpv(const QString &url, const QString &caFile, const QProcessEnvironment &env)
 {
     QProcess mpv;
     mpv.setProcessEnvironment(env);
     mpv.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer spawn;
+    spawn.start();
     mpv.start(QStringLiteral("mpv"), mpvArguments(caFile) + QStringList{QStringLiteral("--frames=1"), url});
-    const bool finished = mpv.waitForFinished(30000);
-    const QString out = QString::fromLocal8Bit(mpv.readAll());
-    const double shown = shownStamp(out);
+    MpvRun run;
+    QString out;
+    const QDeadlineTimer deadline(30000);
     // Without a sound device mpv ends with an error status after the frame; the frame is what counts.
-    if (!finished || shown < 0) {
-        std::fprintf(stderr, "bench_first_frame: mpv showed no frame: %s\n", qPrintable(out.right(1500)));
-        mpv.kill();
-        mpv.waitForFinished(5000);
-        return -1;
+    while (!deadline.hasExpired() && run.stampMs < 0) {
+        const bool running = mpv.state() != QProcess::NotRunning;
+        if (running)
+            mpv.waitForReadyRead(50);
+        out += QString::fromLocal8Bit(mpv.readAll());
+        run.stampMs = shownStamp(out);
+        if (run.stampMs >= 0)
+            run.sinceSpawnMs = double(spawn.nsecsElapsed()) / 1e6;
+        else if (!running)
+            break;
+        drainService();
     }
-    return shown;
+    if (run.stampMs < 0) {
+        std::fprintf(stderr, "bench_first_frame: mpv showed no frame: %s\n", qPrintable(out.right(1500)));
+        run = MpvRun{};
+    }
+    mpv.kill();
+    mpv.waitForFinished(5000);
+    return run;
 }
 
 // One IPC request to a running mpv; its answer line, or empty.
@@ -268,6 +306,7 @@ double runMpvIdle(const QString &url, const QString &caFile, const QProcessEnvir
     const QDeadlineTimer playing(30000);
     while (!playing.hasExpired() && mpv.state() != QProcess::NotRunning && shownStamp(out) < 0) {
         mpv.waitForReadyRead(50);
+        drainService();
         out += QString::fromLocal8Bit(mpv.readAll());
         socket.readAll(); // events we do not need
     }
@@ -370,14 +409,15 @@ int main(int argc, char *argv[])
     // One unmeasured run each: disk and font caches are warm for every measured run.
     const QStringList shownArgs = clientArgs + QStringList{QStringLiteral("--route-when-shown")};
     if (runClient(client, shownArgs, env).ms < 0 || runClient(client, clientArgs, env).ms < 0
-        || runMpv(*url480, caFile, env) < 0 || runMpvIdle(*url480, caFile, env) < 0)
+        || runMpv(*url480, caFile, env).stampMs < 0 || runMpvIdle(*url480, caFile, env) < 0)
         return 1;
-    std::vector<double> clientMs, startupMs, mpvMs, idleMs;
+    std::vector<double> clientMs, startupMs, mpvMs, idleMs, startupSpawnMs, mpvSpawnMs;
     std::vector<ClientRun> shownRuns, startupRuns;
     for (int i = 0; i < kRuns; ++i) {
         // Each client run next to its own peer, the order turning each run.
         ClientRun shown, atStart;
-        double m = -1, idle = -1;
+        MpvRun m;
+        double idle = -1;
         if (i % 2 == 0) {
             shown = runClient(client, shownArgs, env);
             idle = runMpvIdle(*url480, caFile, env);
@@ -392,15 +432,17 @@ int main(int argc, char *argv[])
         const double c = shown.ms, s = atStart.ms;
         shownRuns.push_back(shown);
         startupRuns.push_back(atStart);
-        if (c < 0 || m < 0 || s < 0 || idle < 0)
+        if (c < 0 || m.stampMs < 0 || s < 0 || idle < 0)
             return 1;
         clientMs.push_back(c);
         idleMs.push_back(idle);
         startupMs.push_back(s);
-        mpvMs.push_back(m);
-        std::printf("run %d: client in a shown window %.0f ms, idle mpv loadfile %.0f ms; client at start-up %.0f ms, "
-                    "fresh mpv %.0f ms\n",
-                    i + 1, c, idle, s, m);
+        mpvMs.push_back(m.stampMs);
+        startupSpawnMs.push_back(atStart.sinceSpawnMs);
+        mpvSpawnMs.push_back(m.sinceSpawnMs);
+        std::printf("run %d: client in a shown window %.0f ms, idle mpv loadfile %.0f ms; from process start: client "
+                    "%.0f ms (%.0f from its route), fresh mpv %.0f ms (%.0f from its core's creation)\n",
+                    i + 1, c, idle, atStart.sinceSpawnMs, s, m.sinceSpawnMs, m.stampMs);
         std::fflush(stdout);
     }
     const double clientMed = median(clientMs), startupMed = median(startupMs), mpvMed = median(mpvMs),
@@ -408,6 +450,8 @@ int main(int argc, char *argv[])
     std::printf("median: client route -> first frame %.0f ms against idle mpv loadfile -> first frame %.0f ms; "
                 "client route during start-up %.0f ms against fresh mpv core creation -> first frame %.0f ms\n",
                 clientMed, idleMed, startupMed, mpvMed);
+    std::printf("median from process start to the first frame on screen: client %.0f ms, fresh mpv %.0f ms\n",
+                median(startupSpawnMs), median(mpvSpawnMs));
     printMarks("client in a shown window", shownRuns);
     printMarks("client at start-up", startupRuns);
 
@@ -419,7 +463,7 @@ int main(int argc, char *argv[])
         return 1;
     std::printf("client playing 720P for %d s: peak RSS %.1f MiB\n", kPlayMs / 1000, playing.peakMiB);
     std::printf("bench: player_peak_rss_mib=%.1f\n", playing.peakMiB);
-    std::printf("bench: first_frame_ratio_at_startup=%.2f\n", startupMed / mpvMed);
+    std::printf("bench: first_frame_ratio_at_startup=%.2f\n", median(startupSpawnMs) / median(mpvSpawnMs));
     std::printf("bench: first_frame_ratio=%.2f\n", clientMed / idleMed);
     return 0;
 }

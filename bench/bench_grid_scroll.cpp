@@ -1,45 +1,73 @@
-// Scrolling the categories grid through 20 pages of a 5000-title catalogue, next to a bare
-// GridView of the same cell size in the same window showing the same posters already
-// decoded in memory. Per frame: the processor time the user-interface thread spends from
-// moving the view to the end of the scene-graph sync (the basic render loop, so the sync runs
-// on that thread; processor time, so other programs on the machine do not count). The
-// wall-clock time of the same span is printed too. The two sides run in turns (kRounds each, ours cold every
-// time: fresh engine, empty picture caches) and the medians of the rounds are reported: both
-// percentiles, the time from the page's first request to the first frame with tiles, and the
-// p95 ratio. Needs a display (make bench gives Xvfb).
+// Scrolling the categories grid at a steady 2,400 px/s through 20 pages of a 5000-title
+// catalogue, against a bare GridView in the same size of window whose tiles are plain Images
+// loading the same picture addresses asynchronously through the same network factory.
+//
+// What a user sees is measured: the wall-clock interval between frames put on screen, over the
+// whole run including the waits at page ends (the view stands at its end until the next page
+// comes, and frames keep coming meanwhile), on the render loop the client ships with (none is
+// chosen here, OpenGL as the client asks). Per side: p95 and p99 frame interval, dropped frames
+// (an interval over 1.5 frames of the screen), the time stalled at page ends, and blank
+// tile-frames (each frame, the tiles in view still without their picture, summed). The bare
+// grid has its whole list from the start, so it never stalls; ours pages as the client does.
+//
+// Each run is a fresh process with fresh settings and cache folders, so both sides start equally
+// cold (no decoded picture, no disk cache, no picture cache of the QML engine). One unmeasured
+// run of ours first finds the addresses and warms the reference service; then five rounds, the
+// side that goes first changing each round; medians of the rounds. The figure is ours over the
+// bare grid's p95 frame interval. The user-interface thread's processor time per frame is
+// printed as a diagnostic. Needs a display (make bench gives Xvfb).
 #include "BenchStats.h"
 #include "config/AppFonts.h"
-#include "core/UtileLinks.h"
+#include "core/LocalStore.h"
+#include "core/ServiceProfile.h"
+#include "net/HttpRequest.h"
 #include "pages/filter/FilterPageModel.h"
-#include "support/ClientSetup.h"
 #include "support/DevServiceProcess.h"
 #include "ui/UiTestSupport.h"
 #include "window/ImageNetworkFactory.h"
 #include "window/NetImageView.h"
 
+#include <QAbstractAnimation>
+#include <QCommandLineParser>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
-#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQuickImageProvider>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
-#include <atomic>
-#include <ctime>
-#include <pthread.h>
+#include <cmath>
 #include <cstdio>
+#include <limits>
+#include <ctime>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <pthread.h>
 #include <vector>
 
 using namespace tamrix;
 
 namespace {
 
-constexpr int kPages = 20;
-constexpr qreal kStep = 40; // pixels per frame
-constexpr int kRounds = 3;
+constexpr qreal kSpeed = 2400; // px per second
+constexpr int kRunLimitMs = 180000;
+
+int envInt(const char *name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
 
 double percentile(std::vector<double> v, double p)
 {
@@ -49,94 +77,149 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
-// Posters decoded once, handed out as they are.
-class MemoryPictures : public QQuickImageProvider
+qint64 threadCpuNs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// Runs every frame on the user-interface thread, before the frame's layout, for as long as
+// it runs (the animation system ticks once per frame on every render loop).
+class EveryFrame : public QAbstractAnimation
 {
 public:
-    explicit MemoryPictures(QList<QImage> images) : QQuickImageProvider(Image), m_images(std::move(images)) {}
-    QImage requestImage(const QString &id, QSize *size, const QSize &) override
-    {
-        const QImage &image = m_images.at(id.toInt() % m_images.size());
-        if (size)
-            *size = image.size();
-        return image;
-    }
+    explicit EveryFrame(std::function<void()> tick) : m_tick(std::move(tick)) {}
+    int duration() const override { return -1; }
+
+protected:
+    void updateCurrentTime(int) override { m_tick(); }
 
 private:
-    QList<QImage> m_images;
+    std::function<void()> m_tick;
 };
 
-// Processor time of one thread, readable from any thread.
-class ThreadClock
+struct RunResult
 {
-public:
-    ThreadClock() { pthread_getcpuclockid(pthread_self(), &m_id); }
-    [[nodiscard]] qint64 nsecs() const
-    {
-        timespec ts{};
-        clock_gettime(m_id, &ts);
-        return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-    }
-
-private:
-    clockid_t m_id{};
+    std::vector<double> intervals; // ms between frames on screen
+    std::vector<double> guiCpu;    // ms of the user-interface thread's processor time per frame
+    double stalledMs = 0;
+    qint64 blankTileFrames = 0;
+    double frameMs = 1000.0 / 60;
 };
 
-// Moves `view` by kStep after each frame and times the user-interface thread's share of the
-// frame, until `finished` says so while the view stands at its end.
-struct Scroller
+// The picture item of a tile and whether it shows its picture yet.
+struct Picture
 {
-    QQuickWindow *window;
-    QQuickItem *view;
-    std::function<bool()> finished;
-    std::vector<double> samples = {};
-    std::vector<double> wall = {};
-    ThreadClock cpu = {};
-    QElapsedTimer clock = {};
-    std::atomic<qint64> started{-1};
-    std::atomic<qint64> startedWall{-1};
-    bool done = false;
+    QQuickItem *item = nullptr;
+    bool shown = false;
+    QString source;
+};
 
-    void run()
-    {
-        clock.start();
-        QObject guard;
-        QObject::connect(window, &QQuickWindow::afterSynchronizing, &guard, [this] {
-            const qint64 t0 = started.exchange(-1);
-            const qint64 w0 = startedWall.exchange(-1);
-            if (t0 >= 0) {
-                samples.push_back(double(cpu.nsecs() - t0) / 1e6);
-                wall.push_back(double(clock.nsecsElapsed() - w0) / 1e6);
+Picture pictureOf(QQuickItem *tile)
+{
+    Picture best;
+    qreal area = -1;
+    std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+        for (QQuickItem *child : item->childItems()) {
+            const bool ours = qobject_cast<NetImageView *>(child) != nullptr;
+            const bool plain = !ours && qstrcmp(child->metaObject()->className(), "QQuickImage") == 0;
+            if ((ours || plain) && child->width() * child->height() > area) {
+                area = child->width() * child->height();
+                const int status = child->property("status").toInt();
+                best = Picture{child, ours ? status == int(NetImageView::Ready) : status == 1 /* Image.Ready */,
+                               child->property("source").toString()};
             }
-        }, Qt::DirectConnection);
-        QObject::connect(window, &QQuickWindow::frameSwapped, &guard, [this] { next(); }, Qt::QueuedConnection);
-        next();
-        QElapsedTimer limit;
-        limit.start();
-        while (!done && limit.elapsed() < 600000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-
-    void next()
-    {
-        if (done)
-            return;
-        const qreal y = view->property("contentY").toReal();
-        const qreal end = view->property("originY").toReal() + view->property("contentHeight").toReal() - view->height();
-        if (y + 0.5 < end) {
-            startedWall = clock.nsecsElapsed();
-            started = cpu.nsecs();
-            view->setProperty("contentY", std::min(y + kStep, end));
-            return;
+            walk(child);
         }
-        if (finished()) {
+    };
+    walk(tile);
+    return best;
+}
+
+// Scrolls `view` at kSpeed from where it stands until it reaches `stopAt(end)` (infinity while
+// not known yet; `end` is where the view's content ends now), timing every frame.
+RunResult scroll(QQuickWindow *window, QQuickItem *view, const std::function<qreal(qreal end)> &stopAt,
+                 const std::function<void(QQuickItem *tile, const Picture &)> &seen = {})
+{
+    RunResult result;
+    if (window->screen() && window->screen()->refreshRate() > 1)
+        result.frameMs = 1000.0 / window->screen()->refreshRate();
+    QElapsedTimer clock;
+    clock.start();
+    // Filled on the render thread where there is one; shared, so that a call still running
+    // there when this returns finds it alive.
+    struct Swaps
+    {
+        std::mutex lock;
+        std::vector<qint64> at;
+    };
+    const auto swaps = std::make_shared<Swaps>();
+    QObject guard;
+    QObject::connect(window, &QQuickWindow::frameSwapped, &guard, [swaps, clock] {
+        const std::lock_guard<std::mutex> hold(swaps->lock);
+        swaps->at.push_back(clock.nsecsElapsed());
+    }, Qt::DirectConnection);
+
+    qint64 last = clock.nsecsElapsed();
+    qint64 lastCpu = threadCpuNs();
+    qreal y = view->property("contentY").toReal();
+    bool done = false;
+    EveryFrame ticker([&] {
+        const qint64 now = clock.nsecsElapsed();
+        const qint64 cpu = threadCpuNs();
+        const double dt = double(now - last) / 1e9;
+        result.guiCpu.push_back(double(cpu - lastCpu) / 1e6);
+        last = now;
+        lastCpu = cpu;
+        // The tiles in view that still wait for their picture.
+        const qreal top = view->property("contentY").toReal();
+        const qreal bottom = top + view->height();
+        auto *content = view->property("contentItem").value<QQuickItem *>();
+        for (QQuickItem *tile : content->childItems()) {
+            // Tiles only: not the header or the footer.
+            const bool isTile = tile->property("vPos").isValid() || tile->property("modelData").isValid();
+            if (!isTile || !tile->isVisible() || tile->y() + tile->height() <= top || tile->y() >= bottom)
+                continue;
+            const Picture picture = pictureOf(tile);
+            if (!picture.item)
+                continue;
+            if (!picture.shown)
+                ++result.blankTileFrames;
+            if (seen)
+                seen(tile, picture);
+        }
+        const qreal end = view->property("originY").toReal() + view->property("contentHeight").toReal() - view->height();
+        if (y + 0.5 >= stopAt(end)) {
             done = true;
             return;
         }
-        // Waiting for the next page at the end: keep frames coming.
+        if (y + 0.5 >= end)
+            result.stalledMs += dt * 1000;
+        y = std::min(y + kSpeed * dt, std::max(end, y));
+        view->setProperty("contentY", y);
+        // A frame every tick, also while the view waits at its end.
         window->update();
+    });
+    const qint64 startedAt = clock.nsecsElapsed();
+    ticker.start();
+    while (!done && clock.elapsed() < kRunLimitMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ticker.stop();
+    QObject::disconnect(window, nullptr, &guard, nullptr);
+    const std::lock_guard<std::mutex> hold(swaps->lock);
+    qint64 previous = -1;
+    for (const qint64 at : swaps->at) {
+        if (at < startedAt)
+            continue;
+        if (previous >= 0)
+            result.intervals.push_back(double(at - previous) / 1e6);
+        previous = at;
     }
-};
+    if (!done)
+        result.intervals.clear();
+    return result;
+}
 
 std::unique_ptr<QQuickWindow> open(QQmlEngine &engine, const QByteArray &body,
                                    const std::function<void(QObject *)> &beforeComplete = {})
@@ -155,35 +238,25 @@ std::unique_ptr<QQuickWindow> open(QQmlEngine &engine, const QByteArray &body,
     return w;
 }
 
-std::unique_ptr<QQmlEngine> newEngine(ImageNetworkFactory &factory)
+void report(const char *side, const RunResult &run, double firstFrameMs, int titles)
 {
-    auto engine = std::make_unique<QQmlEngine>();
-    engine->setNetworkAccessManagerFactory(&factory);
-    test::addUiImportPath(*engine);
-    return engine;
+    int dropped = 0;
+    for (const double interval : run.intervals)
+        dropped += interval > 1.5 * run.frameMs ? 1 : 0;
+    std::printf("grid-run: side=%s frames=%zu p50=%.2f p95=%.2f p99=%.2f dropped=%d stalled_ms=%.0f "
+                "blank_tile_frames=%lld gui_cpu_p95=%.2f frame_ms=%.2f first_frame_ms=%.0f titles=%d\n",
+                side, run.intervals.size(), percentile(run.intervals, 0.5), percentile(run.intervals, 0.95),
+                percentile(run.intervals, 0.99), dropped, run.stalledMs, static_cast<long long>(run.blankTileFrames),
+                percentile(run.guiCpu, 0.95), run.frameMs, firstFrameMs, titles);
+    std::fflush(stdout);
 }
 
-struct OurRun
+// One run of our categories page; with `write`, the addresses its tiles loaded, in title order.
+int runOurs(QQmlEngine &engine, int pages, const QString &write)
 {
-    std::vector<double> samples;
-    std::vector<double> wall;
-    double firstFrameMs = -1;
-    int shown = 0;
-    int perPage = 0;
-    qreal cellWidth = 0;
-    qreal cellHeight = 0;
-    QStringList posters;
-};
-
-// One cold pass over our page: a new engine and disk cache, no kept pictures.
-bool runOurs(ImageNetworkFactory &factory, const QString &cacheHome, OurRun &run)
-{
-    qputenv("XDG_CACHE_HOME", cacheHome.toLocal8Bit());
-    NetImageView::clearCache();
-    auto engine = newEngine(factory);
     QElapsedTimer requested;
     FilterPageModel *model = nullptr;
-    auto page = open(*engine, "FilterPage { objectName: \"page\"; anchors.fill: parent }", [&](QObject *window) {
+    auto page = open(engine, "FilterPage { objectName: \"page\"; anchors.fill: parent }", [&](QObject *window) {
         model = window->findChild<FilterPageModel *>();
         if (model)
             QObject::connect(model, &FilterPageModel::refreshingChanged, model, [&] {
@@ -192,135 +265,280 @@ bool runOurs(ImageNetworkFactory &factory, const QString &cacheHome, OurRun &run
             });
     });
     if (!page || !model)
-        return false;
+        return 1;
+    if (!model->property("titles").value<QObject *>())
+        return 1;
     QQuickItem *root = test::findItem(page->contentItem(), QStringLiteral("page"));
-    QObject *titles = model->property("titles").value<QObject *>();
+    auto *titles = qobject_cast<QAbstractItemModel *>(model->property("titles").value<QObject *>());
     QQuickItem *grid = test::findItem(root, QStringLiteral("filterGrid"));
+    double firstFrameMs = -1;
+    // A page is what the first answer brought.
+    int perPage = 0;
+    QObject::connect(titles, &QAbstractItemModel::rowsInserted, model, [&] {
+        if (perPage == 0)
+            perPage = titles->rowCount();
+    });
+    QObject::connect(titles, &QAbstractItemModel::modelReset, model, [&] {
+        if (perPage == 0)
+            perPage = titles->rowCount();
+    });
     {
         QObject guard;
         QObject::connect(page.get(), &QQuickWindow::frameSwapped, &guard, [&] {
-            if (run.firstFrameMs < 0 && requested.isValid() && titles->property("count").toInt() > 0)
-                run.firstFrameMs = double(requested.nsecsElapsed()) / 1e6;
+            if (firstFrameMs < 0 && requested.isValid() && titles->rowCount() > 0)
+                firstFrameMs = double(requested.nsecsElapsed()) / 1e6;
         }, Qt::QueuedConnection);
         QElapsedTimer wait;
         wait.start();
-        while (run.firstFrameMs < 0 && wait.elapsed() < 60000) {
+        while (firstFrameMs < 0 && wait.elapsed() < 120000) {
             page->update();
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         }
     }
-    run.perPage = titles->property("count").toInt();
-    if (run.perPage <= 0) {
-        std::fprintf(stderr, "bench_grid_scroll: the grid stayed empty\n");
-        return false;
+    if (perPage <= 0 || firstFrameMs < 0) {
+        std::fprintf(stderr, "bench_grid_scroll: no first frame with tiles within two minutes (%d titles)\n",
+                     titles->rowCount());
+        return 1;
     }
-    Scroller ours{page.get(), grid, [&] {
-                      return titles->property("count").toInt() >= kPages * run.perPage
-                          && model->property("loadState").toString() == QLatin1String("idle");
-                  }};
-    ours.run();
-    run.samples = std::move(ours.samples);
-    run.wall = std::move(ours.wall);
-    run.shown = titles->property("count").toInt();
-    run.cellWidth = grid->property("cellWidth").toReal();
-    run.cellHeight = grid->property("cellHeight").toReal();
-    auto *list = qobject_cast<QAbstractItemModel *>(titles);
-    for (int i = 0; i < run.shown && i < 400; ++i)
-        run.posters << list->index(i, 0).data(Qt::UserRole + 2).toString();
-    page.reset();
-    QThreadPool::globalInstance()->waitForDone();
-    QCoreApplication::processEvents();
-    return true;
+    std::map<QString, QString> addressOf; // vPos -> the address its picture loaded
+    QSizeF tile;
+    // The end of the content once `pages` pages are in; later pages may come meanwhile.
+    qreal stopY = std::numeric_limits<qreal>::infinity();
+    const RunResult run = scroll(
+        page.get(), grid,
+        [&](qreal end) {
+            if (std::isinf(stopY) && titles->rowCount() >= pages * perPage)
+                stopY = end;
+            return stopY;
+        },
+        [&](QQuickItem *cell, const Picture &picture) {
+            const QString vPos = cell->property("vPos").toString();
+            if (!vPos.isEmpty() && !picture.source.isEmpty())
+                addressOf[vPos] = picture.source;
+            tile = QSizeF(picture.item->width(), picture.item->height());
+        });
+    if (run.intervals.empty()) {
+        std::fprintf(stderr, "bench_grid_scroll: our grid did not reach its end\n");
+        return 1;
+    }
+    report("ours", run, firstFrameMs, titles->rowCount());
+    if (!write.isEmpty()) {
+        const int vPosRole = titles->roleNames().key("vPos");
+        QJsonArray addresses;
+        for (int i = 0; i < titles->rowCount(); ++i) {
+            const auto it = addressOf.find(titles->index(i, 0).data(vPosRole).toString());
+            if (it != addressOf.end())
+                addresses.append(it->second);
+        }
+        QFile file(write);
+        if (!file.open(QIODevice::WriteOnly))
+            return 1;
+        file.write(QJsonDocument(QJsonObject{{QStringLiteral("cellWidth"), grid->property("cellWidth").toReal()},
+                                             {QStringLiteral("cellHeight"), grid->property("cellHeight").toReal()},
+                                             {QStringLiteral("tileWidth"), tile.width()},
+                                             {QStringLiteral("tileHeight"), tile.height()},
+                                             {QStringLiteral("addresses"), addresses}})
+                       .toJson());
+    }
+    return 0;
 }
 
-std::vector<double> runBare(QQmlEngine &engine, int shown, qreal cellWidth, qreal cellHeight, std::vector<double> &wall)
+// One run of the bare grid over the addresses ours loaded.
+int runBare(QQmlEngine &engine, const QString &read)
 {
-    const qreal tileWidth = cellWidth - 16;
-    const qreal tileHeight = cellHeight - 16;
-    auto bare = open(engine, QByteArray("GridView { id: g; objectName: \"bare\"; anchors.fill: parent; clip: true; model: ")
-                                 + QByteArray::number(shown) + "; cellWidth: " + QByteArray::number(cellWidth)
-                                 + "; cellHeight: " + QByteArray::number(cellHeight)
-                                 + "; delegate: Item { width: g.cellWidth; height: g.cellHeight; Image { width: "
-                                 + QByteArray::number(tileWidth) + "; height: " + QByteArray::number(tileHeight)
-                                 + "; source: \"image://mem/\" + index; fillMode: Image.PreserveAspectCrop } } }");
+    QFile file(read);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    const QJsonObject layout = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonArray addresses = layout.value(QStringLiteral("addresses")).toArray();
+    if (addresses.isEmpty()) {
+        std::fprintf(stderr, "bench_grid_scroll: no addresses for the bare grid\n");
+        return 1;
+    }
+    const QByteArray tileWidth = QByteArray::number(qRound(layout.value(QStringLiteral("tileWidth")).toDouble()));
+    const QByteArray tileHeight = QByteArray::number(qRound(layout.value(QStringLiteral("tileHeight")).toDouble()));
+    auto bare = open(engine,
+                     QByteArray("GridView { id: g; objectName: \"bare\"; anchors.fill: parent; clip: true; cellWidth: ")
+                         + QByteArray::number(layout.value(QStringLiteral("cellWidth")).toDouble())
+                         + "; cellHeight: " + QByteArray::number(layout.value(QStringLiteral("cellHeight")).toDouble())
+                         + "; delegate: Item { required property string modelData; width: g.cellWidth; "
+                           "height: g.cellHeight; Image { width: " + tileWidth + "; height: " + tileHeight
+                         + "; sourceSize.width: " + tileWidth + "; sourceSize.height: " + tileHeight
+                         + "; asynchronous: true; fillMode: Image.PreserveAspectCrop; source: modelData } } }",
+                     {});
     if (!bare)
-        return {};
-    Scroller plain{bare.get(), test::findItem(bare->contentItem(), QStringLiteral("bare")), [] { return true; }};
-    plain.run();
-    wall = std::move(plain.wall);
-    return std::move(plain.samples);
+        return 1;
+    QQuickItem *grid = test::findItem(bare->contentItem(), QStringLiteral("bare"));
+    grid->setProperty("model", addresses.toVariantList());
+    // Its first frame, as ours waits for its first frame with tiles.
+    {
+        bool shown = false;
+        QObject guard;
+        QObject::connect(bare.get(), &QQuickWindow::frameSwapped, &guard, [&] { shown = true; }, Qt::QueuedConnection);
+        QElapsedTimer wait;
+        wait.start();
+        while (!shown && wait.elapsed() < 20000) {
+            bare->update();
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+    }
+    const RunResult run = scroll(bare.get(), grid, [](qreal end) { return end; });
+    if (run.intervals.empty()) {
+        std::fprintf(stderr, "bench_grid_scroll: the bare grid did not reach its end\n");
+        return 1;
+    }
+    report("bare", run, -1, int(addresses.size()));
+    return 0;
+}
+
+// A child process: one run of one side, in a home of its own.
+int child(const QString &side, const QString &profilePath, const QString &home, int pages, const QString &layoutFile,
+          int argc, char **argv)
+{
+    for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        const QString dir = home + u'/' + QString::fromLatin1(name).toLower();
+        QDir().mkpath(dir);
+        qputenv(name, dir.toLocal8Bit());
+    }
+    qputenv("TAMRIX_TOKEN_STORE", "file");
+    // As the client starts its window.
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    for (const char *name : {"QSG_ATLAS_WIDTH", "QSG_ATLAS_HEIGHT"})
+        if (!qEnvironmentVariableIsSet(name))
+            qputenv(name, "512");
+    QGuiApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("tamrix.http.info=false"));
+    QGuiApplication::setOrganizationName(QStringLiteral("TamrixTV"));
+    QGuiApplication::setApplicationName(QStringLiteral("tamrix"));
+    QString error;
+    const std::optional<ServiceProfile> profile = ServiceProfile::load(profilePath, &error);
+    if (!profile) {
+        std::fprintf(stderr, "bench_grid_scroll: %s\n", qPrintable(error));
+        return 1;
+    }
+    ServiceProfile::setCurrent(*profile);
+    HttpRequest::instance().configureTls(profile->caFile);
+    LocalStore::initialize();
+    AppFonts::install();
+    ImageNetworkFactory factory;
+    QQmlEngine engine;
+    engine.setNetworkAccessManagerFactory(&factory);
+    test::addUiImportPath(engine);
+    return side == QLatin1String("bare") ? runBare(engine, layoutFile) : runOurs(engine, pages, layoutFile);
+}
+
+using Figures = std::map<QString, double>;
+
+// Starts one side in a process of its own and reads its figures.
+std::optional<Figures> runSide(const QStringList &arguments)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), arguments);
+    // The event loop keeps running meanwhile: it reads the service's log, which would otherwise
+    // fill its pipe and stop the service.
+    QElapsedTimer limit;
+    limit.start();
+    while (process.state() != QProcess::NotRunning && limit.elapsed() < kRunLimitMs + 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished();
+        return std::nullopt;
+    }
+    for (const QByteArray &line : process.readAllStandardOutput().split('\n')) {
+        if (!line.startsWith("grid-run: "))
+            continue;
+        Figures figures;
+        for (const QByteArray &field : line.mid(10).split(' ')) {
+            const qsizetype eq = field.indexOf('=');
+            if (eq > 0)
+                figures[QString::fromLatin1(field.left(eq))] = field.mid(eq + 1).toDouble();
+        }
+        return figures;
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // The sync on the user-interface thread, where it is timed.
-    if (qEnvironmentVariableIsEmpty("QSG_RENDER_LOOP"))
-        qputenv("QSG_RENDER_LOOP", "basic");
-    QGuiApplication app(argc, argv);
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
-    test::useTestStore();
+    // A run of one side, started by the rounds below.
+    if (argc >= 7 && qstrcmp(argv[1], "--side") == 0)
+        return child(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
+                     QByteArray(argv[5]).toInt(), QString::fromLocal8Bit(argv[6]), argc, argv);
+
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "bench_grid_scroll: needs a display (run it under xvfb-run, as make bench does)\n");
+        return 1;
+    }
+    const int rounds = envInt("BENCH_GRID_ROUNDS", 5);
+    const int pages = envInt("BENCH_GRID_PAGES", 20);
+    QTemporaryDir homes;
+    // The service keeps its own data in a folder of its own.
+    qputenv("XDG_CONFIG_HOME", homes.filePath(QStringLiteral("bench-config")).toLocal8Bit());
+    qputenv("XDG_DATA_HOME", homes.filePath(QStringLiteral("bench-data")).toLocal8Bit());
     test::DevServiceProcess service({QStringLiteral("--synthetic-titles"), QStringLiteral("5000")});
     if (!service.start()) {
         std::fprintf(stderr, "bench_grid_scroll: %s\n", qPrintable(service.errorString()));
         return 1;
     }
-    service.pointClientHere();
-    AppFonts::install();
-    ImageNetworkFactory factory;
-
-    std::vector<double> oursP50, oursP95, bareP50, bareP95, firstFrames;
-    std::unique_ptr<QQmlEngine> bareEngine;
-    OurRun first;
-    for (int round = 0; round < kRounds; ++round) {
-        OurRun run;
-        if (!runOurs(factory, home.filePath(QStringLiteral("cache%1").arg(round)), run))
-            return 1;
-        oursP50.push_back(percentile(run.samples, 0.5));
-        oursP95.push_back(percentile(run.samples, 0.95));
-        firstFrames.push_back(run.firstFrameMs);
-        std::printf("grid_scroll round %d ours: %zu frames, p50 %.2f ms, p95 %.2f ms (wall p50 %.2f, p95 %.2f),"
-                    " first frame %.0f ms\n",
-                    round + 1, run.samples.size(), oursP50.back(), oursP95.back(), percentile(run.wall, 0.5),
-                    percentile(run.wall, 0.95), run.firstFrameMs);
-        if (round == 0) {
-            // The same posters, fetched and decoded at the tile's size before the bare grid starts.
-            QList<QImage> posters;
-            const QSize tile = QSizeF(run.cellWidth - 16, run.cellHeight - 16).toSize();
-            for (const QString &vPos : run.posters) {
-                const auto fetched = service.get(Utile::getHandleSrc(vPos + QStringLiteral("?w=300")));
-                const QImage image = QImage::fromData(fetched.body);
-                if (!image.isNull())
-                    posters << image.scaled(tile, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-            }
-            if (posters.isEmpty()) {
-                std::fprintf(stderr, "bench_grid_scroll: no posters\n");
+    const QString layout = homes.filePath(QStringLiteral("layout.json"));
+    const auto side = [&](const QString &name, const QString &home) {
+        return QStringList{QStringLiteral("--side"), name, service.profilePath(), homes.filePath(home),
+                           QString::number(pages), layout};
+    };
+    // Not counted: finds the addresses and lets the service make every picture once.
+    const std::optional<Figures> warm = runSide(side(QStringLiteral("ours"), QStringLiteral("warm-up")));
+    if (!warm) {
+        std::fprintf(stderr, "bench_grid_scroll: the warm-up run failed\n");
+        return 1;
+    }
+    std::printf("grid_scroll warm-up (not counted): ours p95 %.2f ms, %g titles, first frame with tiles %.0f ms\n",
+                warm->at(QStringLiteral("p95")), warm->at(QStringLiteral("titles")),
+                warm->at(QStringLiteral("first_frame_ms")));
+    std::map<QString, std::map<QString, std::vector<double>>> all; // side -> figure -> rounds
+    for (int round = 0; round < rounds; ++round) {
+        const QStringList order = round % 2 == 0 ? QStringList{QStringLiteral("ours"), QStringLiteral("bare")}
+                                                 : QStringList{QStringLiteral("bare"), QStringLiteral("ours")};
+        for (const QString &name : order) {
+            // A run that fails (a busy machine can starve it) is tried once more, in a new home.
+            std::optional<Figures> f = runSide(side(name, QStringLiteral("round%1-%2").arg(round).arg(name)));
+            if (!f)
+                f = runSide(side(name, QStringLiteral("round%1-%2-again").arg(round).arg(name)));
+            if (!f) {
+                std::fprintf(stderr, "bench_grid_scroll: round %d, %s failed\n", round + 1, qPrintable(name));
                 return 1;
             }
-            bareEngine = newEngine(factory);
-            bareEngine->addImageProvider(QStringLiteral("mem"), new MemoryPictures(posters));
-            first = std::move(run);
+            for (const auto &[key, value] : *f)
+                all[name][key].push_back(value);
+            std::printf("grid_scroll round %d %s: %g frames, p95 %.2f ms, p99 %.2f ms, dropped %g, stalled %.0f ms, "
+                        "blank tile-frames %g\n",
+                        round + 1, qPrintable(name), f->at(QStringLiteral("frames")), f->at(QStringLiteral("p95")),
+                        f->at(QStringLiteral("p99")), f->at(QStringLiteral("dropped")),
+                        f->at(QStringLiteral("stalled_ms")), f->at(QStringLiteral("blank_tile_frames")));
+            std::fflush(stdout);
         }
-        std::vector<double> bareWall;
-        const std::vector<double> bare = runBare(*bareEngine, first.shown, first.cellWidth, first.cellHeight, bareWall);
-        if (bare.empty())
-            return 1;
-        bareP50.push_back(percentile(bare, 0.5));
-        bareP95.push_back(percentile(bare, 0.95));
-        std::printf("grid_scroll round %d bare: %zu frames, p50 %.2f ms, p95 %.2f ms (wall p50 %.2f, p95 %.2f)\n",
-                    round + 1, bare.size(), bareP50.back(), bareP95.back(), percentile(bareWall, 0.5),
-                    percentile(bareWall, 0.95));
-        std::fflush(stdout);
     }
-
-    std::printf("grid_scroll: %d titles in %d pages, %.0f x %.0f cells, %.0f px per frame, %d rounds each side\n",
-                first.shown, first.shown / first.perPage, first.cellWidth, first.cellHeight, kStep, kRounds);
-    std::printf("grid_scroll ours (median of rounds): p50 %.2f ms, p95 %.2f ms\n", median(oursP50), median(oursP95));
-    std::printf("grid_scroll bare (median of rounds): p50 %.2f ms, p95 %.2f ms\n", median(bareP50), median(bareP95));
-    std::printf("grid_first_frame_ms: %.0f (first request -> first frame with tiles, median)\n", median(firstFrames));
-    const double ratio = median(bareP95) > 0 ? median(oursP95) / median(bareP95) : -1.0;
+    const auto med = [&](const char *name, const char *key) { return median(all[QLatin1String(name)][QLatin1String(key)]); };
+    std::printf("grid_scroll: %d pages (%g titles loaded by the end), %.0f px/s, one frame %.2f ms, %d rounds, "
+                "medians:\n",
+                pages, warm->at(QStringLiteral("titles")), kSpeed, med("ours", "frame_ms"), rounds);
+    for (const char *name : {"ours", "bare"}) {
+        std::printf("grid_scroll %s: p50 %.2f ms, p95 %.2f ms, p99 %.2f ms, dropped frames %.0f of %.0f, "
+                    "stalled at page ends %.0f ms, blank tile-frames %.0f\n",
+                    name, med(name, "p50"), med(name, "p95"), med(name, "p99"), med(name, "dropped"),
+                    med(name, "frames"), med(name, "stalled_ms"), med(name, "blank_tile_frames"));
+    }
+    std::printf("grid_scroll diagnostic: user-interface thread processor time per frame, p95: ours %.2f ms, "
+                "bare %.2f ms\n",
+                med("ours", "gui_cpu_p95"), med("bare", "gui_cpu_p95"));
+    std::printf("grid_first_frame_ms: %.0f (first request -> first frame with tiles, median)\n",
+                med("ours", "first_frame_ms"));
+    const double ratio = med("bare", "p95") > 0 ? med("ours", "p95") / med("bare", "p95") : -1.0;
     std::printf("bench: grid_scroll_p95_ratio=%.2f\n", ratio);
     return 0;
 }

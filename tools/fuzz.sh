@@ -26,7 +26,9 @@ if [ $# -gt 0 ]; then
   targets=("${@/#/$build/fuzz/}")
 else
   [ "${FUZZ_BUILD:-1}" = 0 ] || cmake --build "$build" --target fuzzers || exit 1
-  targets=("$build"/fuzz/fuzz_*)
+  # Every target in fuzz/, so that one that did not build still gets its line.
+  targets=()
+  for source in fuzz/fuzz_*.cpp; do targets+=("$build/fuzz/$(basename "$source" .cpp)"); done
 fi
 
 # Qt and its libraries keep a few allocations to the end of the process; only our crashes count.
@@ -38,9 +40,12 @@ export QT_QPA_PLATFORM=offscreen
 
 status=0
 for target in "${targets[@]}"; do
-  # Only the programs: moc leaves fuzz_*_autogen folders next to them.
-  [ -f "$target" ] && [ -x "$target" ] || continue
   name=$(basename "$target")
+  if [ ! -x "$target" ]; then
+    echo "fuzz: $name runs=0 crashes=0 (not built)"
+    status=1
+    continue
+  fi
   work="$build/corpus/$name"
   artifacts="$build/artifacts/$name"
   mkdir -p "$work" "$artifacts" "fuzz/corpus/$name"

@@ -23,6 +23,11 @@ public:
     // The same answer by walking the cues from the last to the first.
     [[nodiscard]] static QString textFromMilliseconds(qint64 ms, const QList<Subtitle> &subtitles);
 
+    // The time line's cut points and the cue on screen from each (-1 for none), as the index
+    // keeps them; for measuring the lookup against a plain search of the same table.
+    [[nodiscard]] const QList<qint64> &cuts() const { return m_bounds; }
+    [[nodiscard]] const QList<int> &owners() const { return m_owner; }
+
 private:
     void buildIndex();
     void buildBuckets();

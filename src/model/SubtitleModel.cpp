@@ -2,6 +2,8 @@
 
 #include "model/JsonRead.h"
 
+#include <QJsonArray>
+
 namespace tamrix {
 
 SubtitleModel SubtitleModel::fromJson(const QJsonObject &json)
@@ -22,6 +24,28 @@ SubtitleModel SubtitleModel::fromJson(const QJsonObject &json)
     m.status = strictInt(json, QStringLiteral("status"));
     m.langLabel = strictText(json, QStringLiteral("lang_label"));
     return m;
+}
+
+SubtitleModel::List SubtitleModel::listFromJson(const QJsonObject &data)
+{
+    List list;
+    const QJsonValue entries = data.value(QLatin1String("list"));
+    if (!entries.isArray())
+        return list;
+    try {
+        for (const QJsonValue &entry : entries.toArray()) {
+            if (!entry.isObject())
+                throw JsonReadError(QStringLiteral("a track is not an object"));
+            SubtitleModel track = fromJson(entry.toObject());
+            track.selected = list.tracks.size() < 2;
+            list.tracks.append(track);
+        }
+    } catch (const std::exception &e) {
+        list.error = QString::fromStdString(e.what());
+        if (list.error.isEmpty())
+            list.error = QStringLiteral("unreadable entry");
+    }
+    return list;
 }
 
 } // namespace tamrix

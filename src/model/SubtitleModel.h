@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -29,6 +30,16 @@ public:
     // Throws JsonReadError for a field of the wrong type ("url" and "version" fall back).
     // `url` is kept as the list gives it; the page joins it to the static server.
     static SubtitleModel fromJson(const QJsonObject &json);
+
+    struct List
+    {
+        QList<SubtitleModel> tracks;
+        // Why the reading stopped early ("" when the whole list was read).
+        QString error;
+    };
+    // A track list answer (the data object holding "list"): its tracks in order, the first two
+    // selected. An entry that does not read ends the list; the tracks before it are kept.
+    static List listFromJson(const QJsonObject &data);
 };
 
 } // namespace tamrix

@@ -78,19 +78,30 @@ QFuture<QJsonObject> JavaApi::playing(JsonMap report)
         try {
             if (status == 0)
                 throw HttpError(kindFor(reply->error()), reply->errorString());
-            if (status < 200 || status > 299)
-                throw HttpError(HttpError::Kind::BadResponse,
-                                QStringLiteral("progress report answered HTTP %1").arg(status), status, body);
-            const QJsonDocument doc = QJsonDocument::fromJson(body);
-            if (!doc.isObject())
-                throw HttpTypeError(QStringLiteral("progress report answer is not a JSON object"));
-            promise->addResult(doc.object());
+            promise->addResult(readPlayingAnswer(status, body));
         } catch (...) {
             promise->setException(std::current_exception());
         }
         promise->finish();
     });
     return future;
+}
+
+QJsonObject JavaApi::readPlayingAnswer(int status, const QByteArray &body)
+{
+    if (status < 200 || status > 299)
+        throw HttpError(HttpError::Kind::BadResponse, QStringLiteral("progress report answered HTTP %1").arg(status),
+                        status, body);
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    if (!doc.isObject())
+        throw HttpTypeError(QStringLiteral("progress report answer is not a JSON object"));
+    return doc.object();
+}
+
+int JavaApi::nextReportSeconds(const QJsonObject &answer)
+{
+    const int interval = answer.value(QLatin1String("interval")).toInt();
+    return answer.value(QLatin1String("code")).toInt() == 200 && interval > 0 ? interval : 0;
 }
 
 } // namespace tamrix

@@ -26,6 +26,11 @@ public:
     // Fails with ReportNotSentError, without any request, when no user id is stored;
     // with HttpError on transport failures; with HttpTypeError when the body is not an object.
     static QFuture<QJsonObject> playing(JsonMap report);
+    // The answer as playing() reads it: an HTTP status of 2xx and a JSON object body gives the
+    // object; anything else throws HttpError or HttpTypeError.
+    static QJsonObject readPlayingAnswer(int status, const QByteArray &body);
+    // Seconds until the next report the answer asks for ("code" 200, "interval" > 0); 0 for none.
+    static int nextReportSeconds(const QJsonObject &answer);
 };
 
 } // namespace tamrix

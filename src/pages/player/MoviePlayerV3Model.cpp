@@ -554,8 +554,7 @@ void MoviePlayerV3Model::playingSync(bool reload, bool stop)
             const auto answered = qScopeGuard([this] { Q_EMIT reportAnswered(); });
             if (stop || m_disposed || serial != m_reportSerial)
                 return;
-            const int interval = answer.value(QLatin1String("interval")).toInt();
-            if (answer.value(QLatin1String("code")).toInt() == 200 && interval > 0)
+            if (const int interval = JavaApi::nextReportSeconds(answer); interval > 0)
                 m_syncTimer.start(std::chrono::seconds(interval));
         },
         [this](const std::exception_ptr &error) {

@@ -114,23 +114,11 @@ void PlayerSubtitleModel::getSubTitleUrlList()
 
 void PlayerSubtitleModel::applyTrackList(const QJsonObject &data)
 {
-    m_tracks.clear();
-    const QJsonValue list = data.value(QLatin1String("list"));
-    if (!list.isArray()) {
-        loadSubtitleWidget();
-        return;
-    }
-    try {
-        for (const QJsonValue &entry : list.toArray()) {
-            if (!entry.isObject())
-                throw JsonReadError(QStringLiteral("a track is not an object"));
-            SubtitleModel track = SubtitleModel::fromJson(entry.toObject());
-            track.selected = m_tracks.size() < 2;
-            m_tracks.append(track);
-        }
-    } catch (const std::exception &e) {
+    SubtitleModel::List list = SubtitleModel::listFromJson(data);
+    m_tracks = std::move(list.tracks);
+    if (!list.error.isEmpty()) {
         // The tracks read so far are listed; none is loaded.
-        qCWarning(lcSubtitle).noquote() << "track list unreadable:" << e.what();
+        qCWarning(lcSubtitle).noquote() << "track list unreadable:" << list.error;
         m_langPageHeight = std::min(48.0 * double(m_tracks.size() - 1) + 130, 340.0);
         Q_EMIT tracksChanged();
         return;

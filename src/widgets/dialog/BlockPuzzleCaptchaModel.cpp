@@ -27,15 +27,6 @@ QString withoutLineBreaks(QString text)
     return text;
 }
 
-// Pictures go to the view as data URLs; the reader looks at the bytes, the type is a hint.
-QString dataUrl(const QString &base64)
-{
-    if (base64.isEmpty())
-        return {};
-    const bool jpeg = base64.startsWith(QLatin1String("/9j/"));
-    return (jpeg ? QStringLiteral("data:image/jpeg;base64,") : QStringLiteral("data:image/png;base64,")) + base64;
-}
-
 // CSS's "ease": a gentle start, a long soft landing.
 QEasingCurve easeCurve()
 {
@@ -165,20 +156,20 @@ void BlockPuzzleCaptchaModel::puzzleAnswered(quint64 generation, const QJsonObje
     if (generation != m_generation)
         return;
     setFlags(false, m_checking, m_resultShown);
-    if (envelope.value(QLatin1String("code")).toInt() != 1) {
+    Puzzle puzzle = readPuzzle(envelope);
+    if (!puzzle.usable) {
         // No usable key; the pictures stay and refresh tries again.
         m_secretKey.clear();
         Q_EMIT puzzleChanged();
         return;
     }
-    const QJsonObject data = envelope.value(QLatin1String("data")).toObject();
     m_dragging = false;
     m_dragStartX = 0;
     setOffset(0);
-    m_originalBase64 = withoutLineBreaks(data.value(QLatin1String("originalImageBase64")).toString());
-    m_jigsawBase64 = withoutLineBreaks(data.value(QLatin1String("jigsawImageBase64")).toString());
-    m_secretKey = data.value(QLatin1String("secretKey")).toString();
-    m_token = data.value(QLatin1String("token")).toString();
+    m_originalBase64 = std::move(puzzle.originalBase64);
+    m_jigsawBase64 = std::move(puzzle.jigsawBase64);
+    m_secretKey = std::move(puzzle.secretKey);
+    m_token = std::move(puzzle.token);
     m_originalUrl = dataUrl(m_originalBase64);
     m_jigsawUrl = dataUrl(m_jigsawBase64);
     Q_EMIT puzzleChanged();
@@ -268,10 +259,7 @@ void BlockPuzzleCaptchaModel::check()
 void BlockPuzzleCaptchaModel::checkAnswered(const QJsonObject &envelope, double x, const QString &pointJson)
 {
     setFlags(m_loading, false, m_resultShown);
-    const QJsonObject data = envelope.value(QLatin1String("data")).toObject();
-    const bool accepted = data.value(QLatin1String("repCode")).toString() == QLatin1String("0000")
-        && data.value(QLatin1String("success")) == QJsonValue(true);
-    if (!accepted) {
+    if (!checkAccepted(envelope)) {
         showResult(false, failureText());
         return;
     }
@@ -331,6 +319,36 @@ qreal BlockPuzzleCaptchaModel::clampOffset(qreal offset, qreal shownImageWidth, 
 {
     const qreal upper = std::max<qreal>(0, shownImageWidth - shownPieceWidth);
     return std::clamp<qreal>(offset, 0, upper);
+}
+
+BlockPuzzleCaptchaModel::Puzzle BlockPuzzleCaptchaModel::readPuzzle(const QJsonObject &envelope)
+{
+    Puzzle puzzle;
+    if (envelope.value(QLatin1String("code")).toInt() != 1)
+        return puzzle;
+    const QJsonObject data = envelope.value(QLatin1String("data")).toObject();
+    puzzle.usable = true;
+    puzzle.originalBase64 = withoutLineBreaks(data.value(QLatin1String("originalImageBase64")).toString());
+    puzzle.jigsawBase64 = withoutLineBreaks(data.value(QLatin1String("jigsawImageBase64")).toString());
+    puzzle.secretKey = data.value(QLatin1String("secretKey")).toString();
+    puzzle.token = data.value(QLatin1String("token")).toString();
+    return puzzle;
+}
+
+bool BlockPuzzleCaptchaModel::checkAccepted(const QJsonObject &envelope)
+{
+    const QJsonObject data = envelope.value(QLatin1String("data")).toObject();
+    return data.value(QLatin1String("repCode")).toString() == QLatin1String("0000")
+        && data.value(QLatin1String("success")) == QJsonValue(true);
+}
+
+// The reader looks at the bytes, the type is a hint.
+QString BlockPuzzleCaptchaModel::dataUrl(const QString &base64)
+{
+    if (base64.isEmpty())
+        return {};
+    const bool jpeg = base64.startsWith(QLatin1String("/9j/"));
+    return (jpeg ? QStringLiteral("data:image/jpeg;base64,") : QStringLiteral("data:image/png;base64,")) + base64;
 }
 
 QString BlockPuzzleCaptchaModel::pointText(double x)

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QObject>
 #include <QQmlEngine>
 #include <QString>
@@ -100,6 +101,18 @@ public:
     // "1.44s مۇۋەپىقىيەتلىك بولدى ": seconds with two decimals.
     static QString durationText(qint64 ms);
     static QString failureText();
+
+    // A puzzle answer as the slider reads it; not usable unless "code" is 1.
+    struct Puzzle
+    {
+        bool usable = false;
+        QString originalBase64, jigsawBase64, secretKey, token;
+    };
+    static Puzzle readPuzzle(const QJsonObject &envelope);
+    // Whether a check's answer accepts the piece where it was put.
+    static bool checkAccepted(const QJsonObject &envelope);
+    // A picture for the view: a data URL, "" for none.
+    static QString dataUrl(const QString &base64);
 
     // Shorter steps for tests: the banner's hold and its slide.
     void setDurationsForTests(int holdMs, int slideMs);

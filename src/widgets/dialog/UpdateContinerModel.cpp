@@ -60,6 +60,12 @@ UpdateContinerModel::UpdateContinerModel(QObject *parent)
     requestInfo();
 }
 
+UpdateContinerModel::UpdateContinerModel(const QJsonObject &info, QObject *parent)
+    : QObject(parent)
+{
+    setInfo(info);
+}
+
 UpdateContinerModel::~UpdateContinerModel()
 {
     if (m_task && !DownloadTask::isFinal(m_task->status())) {

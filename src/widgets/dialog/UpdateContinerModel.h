@@ -44,6 +44,8 @@ public:
     Q_ENUM(Stage)
 
     explicit UpdateContinerModel(QObject *parent = nullptr);
+    // A release already at hand, read as the server's would be; nothing is requested.
+    explicit UpdateContinerModel(const QJsonObject &info, QObject *parent = nullptr);
     ~UpdateContinerModel() override; // cancels a running download
 
     [[nodiscard]] QString versionName() const { return m_versionName; }
