@@ -10,6 +10,7 @@
 #include <QFileOpenEvent>
 #include <QFileInfo>
 #include <QLocalSocket>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWindow>
@@ -30,6 +31,15 @@ namespace {
 constexpr qint64 kMaxMessage = 4096;
 // Only as long as a busy running client may need to take the line and answer.
 constexpr int kAnswerWaitMs = 5000;
+// A launch holding the lock may itself wait that long twice (to connect, for the answer).
+constexpr int kLockWaitMs = 3 * kAnswerWaitMs;
+
+// Beside the socket; a pipe name (Windows) has no folder, so its lock goes to the temporary one.
+QString lockPathFor(const QString &socketPath)
+{
+    const QString name = socketPath + QStringLiteral(".lock");
+    return QFileInfo(socketPath).isAbsolute() ? name : QDir::temp().filePath(name);
+}
 
 QString instanceKey(const QString &profilePath)
 {
@@ -108,13 +118,21 @@ std::optional<int> SingleInstance::claim(const QString &profileGiven, const QStr
 
 SingleInstance::Outcome SingleInstance::start(const QString &socketPath, const QString &route)
 {
+    // Asking and taking over are one step for every launch of this user: two launches started
+    // together would otherwise both find nobody there and both listen, since listen() puts its
+    // socket in place over whatever file is there. The lock goes with the process if it dies.
+    const QString lockPath = lockPathFor(socketPath);
+    QLockFile lock(lockPath);
+    if (!lock.tryLock(kLockWaitMs)) {
+        m_message = QStringLiteral("cannot take %1 (error %2)").arg(lockPath).arg(int(lock.error()));
+        return Outcome::Alone;
+    }
     if (const auto outcome = forward(socketPath, route))
         return *outcome;
+    // Nobody answers there: a socket file left by a client that crashed goes.
+    QLocalServer::removeServer(socketPath);
     if (listen(socketPath))
         return Outcome::Serving;
-    // Another launch may have begun listening in the meantime.
-    if (const auto outcome = forward(socketPath, route))
-        return *outcome;
     m_message = QStringLiteral("cannot listen on %1: %2").arg(socketPath, m_server.errorString());
     return Outcome::Alone;
 }
@@ -144,14 +162,8 @@ std::optional<SingleInstance::Outcome> SingleInstance::forward(const QString &so
 bool SingleInstance::listen(const QString &socketPath)
 {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server.listen(socketPath)) {
-        if (m_server.serverError() != QAbstractSocket::AddressInUseError)
-            return false;
-        // Nobody answered on it just before: left behind by a client that crashed.
-        QLocalServer::removeServer(socketPath);
-        if (!m_server.listen(socketPath))
-            return false;
-    }
+    if (!m_server.listen(socketPath))
+        return false;
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *peer = m_server.nextPendingConnection())
             serve(peer);

@@ -37,8 +37,11 @@ struct State
     bool loading = false;
     // Each load counts up: an answer of an earlier load, or one after its time-out, is dropped.
     quint64 attempt = 0;
+    // Each keychain write counts up: only the answer to the latest one may remove the file.
+    quint64 writeSerial = 0;
     std::vector<Waiter> waiters;
     TokenStore::Reader reader;
+    TokenStore::Writer writer;
     int timeoutMs = 0;
 };
 
@@ -58,21 +61,34 @@ State &state()
     return s;
 }
 
-std::optional<QString> readFile()
+struct FileContent
+{
+    bool exists = false;
+    std::optional<QString> token; // none when empty: signed out
+};
+
+FileContent readFile()
 {
     QFile f(TokenStore::fallbackFilePath());
     if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return QString::fromUtf8(f.readAll());
+        return {};
+    const QByteArray text = f.readAll();
+    if (text.isEmpty())
+        return {true, std::nullopt};
+    return {true, QString::fromUtf8(text)};
 }
 
+void removeFile()
+{
+    const QString path = TokenStore::fallbackFilePath();
+    if (QFile::exists(path) && !QFile::remove(path))
+        qCWarning(lcStore) << "cannot remove the sign-in token file" << path;
+}
+
+// None writes an empty file: "signed out", whatever the keychain may still hold.
 void writeFile(const std::optional<QString> &token)
 {
     const QString path = TokenStore::fallbackFilePath();
-    if (!token) {
-        QFile::remove(path);
-        return;
-    }
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
@@ -81,7 +97,8 @@ void writeFile(const std::optional<QString> &token)
     }
     // Owner-only before any byte of the secret is written.
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    f.write(token->toUtf8());
+    if (token)
+        f.write(token->toUtf8());
     if (!f.commit())
         qCWarning(lcStore) << "cannot write the sign-in token file:" << f.errorString();
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -138,6 +155,54 @@ void readKeychain(std::function<void(const TokenStore::ReadAnswer &)> done)
     job->start();
 }
 
+void writeKeychain(const std::optional<QString> &token, std::function<void(const QString &)> done)
+{
+    QKeychain::Job *job = nullptr;
+    if (token) {
+        auto *write = new QKeychain::WritePasswordJob(kService);
+        write->setKey(kKey);
+        write->setTextData(*token);
+        job = write;
+    } else {
+        auto *remove = new QKeychain::DeletePasswordJob(kService);
+        remove->setKey(kKey);
+        job = remove;
+    }
+    job->setInsecureFallback(false);
+    job->setAutoDelete(true);
+    QObject::connect(job, &QKeychain::Job::finished, [done = std::move(done)](QKeychain::Job *finished) {
+        if (finished->error() == QKeychain::NoError || finished->error() == QKeychain::EntryNotFound)
+            done({});
+        else if (finished->errorString().isEmpty())
+            done(QStringLiteral("keychain error %1").arg(int(finished->error())));
+        else
+            done(finished->errorString());
+    });
+    job->start();
+}
+
+// Puts `token` in the keychain; once the keychain has it, the file is no longer needed.
+void storeInKeychain(const std::optional<QString> &token)
+{
+    State &s = state();
+    const quint64 serial = ++s.writeSerial;
+    const TokenStore::Writer &writer = s.writer ? s.writer : TokenStore::Writer(&writeKeychain);
+    writer(token, [serial](const QString &error) {
+        State &st = state();
+        // A newer change is on its way; its answer decides.
+        if (serial != st.writeSerial)
+            return;
+        if (error.isEmpty()) {
+            st.backend = TokenStore::Backend::Keychain;
+            removeFile();
+            return;
+        }
+        // The keyring went away: keep the latest token (or the sign-out) in the file instead.
+        fallBackToFile(error);
+        writeFile(st.token);
+    });
+}
+
 } // namespace
 
 QString TokenStore::fallbackFilePath()
@@ -157,7 +222,7 @@ void TokenStore::load()
     s.loading = true;
     if (fileChosen()) {
         s.backend = Backend::File;
-        s.token = readFile();
+        s.token = readFile().token;
         finishLoading();
         return;
     }
@@ -169,7 +234,7 @@ void TokenStore::load()
         if (!stillWaitingFor(attempt))
             return;
         fallBackToFile(QStringLiteral("it did not answer in time"));
-        state().token = readFile();
+        state().token = readFile().token;
         finishLoading();
     });
     const Reader &reader = s.reader ? s.reader : Reader(&readKeychain);
@@ -177,19 +242,20 @@ void TokenStore::load()
         if (!stillWaitingFor(attempt))
             return;
         State &st = state();
-        switch (answer.kind) {
-        case ReadAnswer::Kind::Found:
-            st.backend = Backend::Keychain;
-            st.token = answer.text;
-            break;
-        case ReadAnswer::Kind::NotFound:
-            st.backend = Backend::Keychain;
-            st.token = std::nullopt;
-            break;
-        case ReadAnswer::Kind::Failed:
+        if (answer.kind == ReadAnswer::Kind::Failed) {
             fallBackToFile(answer.text);
-            st.token = readFile();
-            break;
+            st.token = readFile().token;
+            finishLoading();
+            return;
+        }
+        st.backend = Backend::Keychain;
+        if (const FileContent file = readFile(); file.exists) {
+            // Left by a run whose keychain did not answer or confirm: newer than what the
+            // keychain says. It goes once the keychain holds the same.
+            st.token = file.token;
+            storeInKeychain(file.token);
+        } else {
+            st.token = answer.kind == ReadAnswer::Kind::Found ? std::optional<QString>(answer.text) : std::nullopt;
         }
         finishLoading();
     });
@@ -210,10 +276,11 @@ bool TokenStore::loading()
     return state().loading;
 }
 
-void TokenStore::setReaderForTests(Reader reader, int timeoutMs)
+void TokenStore::setKeychainForTests(Reader reader, Writer writer, int timeoutMs)
 {
     State &s = state();
     s.reader = std::move(reader);
+    s.writer = std::move(writer);
     s.timeoutMs = timeoutMs;
 }
 
@@ -229,32 +296,19 @@ void TokenStore::setToken(const std::optional<QString> &token)
     // Newer than anything the keychain still has to say.
     if (s.loading)
         finishLoading();
-    if (s.backend == Backend::File) {
-        writeFile(token);
+    if (fileChosen()) {
+        if (token)
+            writeFile(token);
+        else
+            removeFile();
         return;
     }
-
-    QKeychain::Job *job = nullptr;
-    if (token) {
-        auto *write = new QKeychain::WritePasswordJob(kService);
-        write->setKey(kKey);
-        write->setTextData(*token);
-        job = write;
-    } else {
-        auto *remove = new QKeychain::DeletePasswordJob(kService);
-        remove->setKey(kKey);
-        job = remove;
-    }
-    job->setInsecureFallback(false);
-    job->setAutoDelete(true);
-    QObject::connect(job, &QKeychain::Job::finished, [](QKeychain::Job *done) {
-        if (done->error() == QKeychain::NoError || done->error() == QKeychain::EntryNotFound)
-            return;
-        // The keyring went away: keep the latest token in the file instead of losing it.
-        fallBackToFile(done->errorString());
-        writeFile(state().token);
-    });
-    job->start();
+    // Until the keychain confirms, the file says what is newest: always on sign-out (an old
+    // token may sit in a keychain that does not answer now), and for a token when the keychain
+    // is not in use or an earlier file is still there.
+    if (!token || s.backend == Backend::File || QFile::exists(fallbackFilePath()))
+        writeFile(token);
+    storeInKeychain(token);
 }
 
 } // namespace tamrix

@@ -11,6 +11,12 @@ namespace tamrix {
 // Keeps the sign-in token in the OS credential store. Where none answers (no D-Bus
 // session, locked keyring) it falls back, with one warning line, to a file that only
 // the owner can read. Reads are served from memory; writes go out in the background.
+//
+// While that file exists it is newer than the keychain: it is written when the keychain
+// is not in use, and on every sign-out (then empty, meaning "signed out") until the
+// keychain confirms the change. Each confirmed keychain write removes the file, so a
+// sign-out or a new sign-in made while the keychain was slow is never undone by an older
+// token still sitting in the keychain.
 class TokenStore
 {
 public:
@@ -39,10 +45,14 @@ public:
         Kind kind = Kind::Failed;
         QString text; // the token when found, why when failed
     };
-    // Starts a read and calls `done` once, whenever it finishes. Tests put a slow one in;
-    // an empty reader (and a time-out of 0) restores the real keychain and time-out.
+    // Starts a keychain read and calls `done` once, whenever it finishes.
     using Reader = std::function<void(std::function<void(const ReadAnswer &)> done)>;
-    static void setReaderForTests(Reader reader, int timeoutMs = 0);
+    // Starts storing `token` in the keychain (none: deleting it) and calls `done` once with ""
+    // when the keychain took it, else with why not.
+    using Writer = std::function<void(const std::optional<QString> &token, std::function<void(const QString &error)> done)>;
+    // Tests put a stand-in keychain here (slow, failing, or one that remembers); empty
+    // functions (and a time-out of 0) restore the real keychain and time-out.
+    static void setKeychainForTests(Reader reader, Writer writer, int timeoutMs = 0);
 };
 
 } // namespace tamrix

@@ -127,6 +127,12 @@ void AppRoter::pop()
     Q_EMIT stackChanged();
 }
 
+bool AppRoter::sameRoute(const QString &a, const QString &b)
+{
+    const QString path = RouteLogic::parse(a).path;
+    return path == RouteLogic::parse(b).path && routeArgs(a) == routeArgs(b);
+}
+
 void AppRoter::push(const QString &route)
 {
     const QString path = RouteLogic::parse(route).path;
@@ -134,11 +140,37 @@ void AppRoter::push(const QString &route)
         qCDebug(lcRouter) << "no page yet for" << route;
         return;
     }
+    // A second click or link for the page on top opens nothing new.
+    if (sameRoute(route, currentRoute())) {
+        qCDebug(lcRouter) << "already on top:" << route;
+        return;
+    }
     // A player page is next or near: have the video library ready by then.
     if (path == QLatin1String("/player") || path == QLatin1String("/movieDetail"))
         MpvLibrary::preloadInBackground();
+    // One player at a time: a new one takes the open one's place (with the pages opened over
+    // it), and the page going saves as on leaving.
+    if (path == QLatin1String("/player")) {
+        for (qsizetype at = m_stack.size() - 1; at > 0; --at) {
+            if (RouteLogic::parse(m_stack.at(at)).path != path)
+                continue;
+            while (m_stack.size() - 1 > at) {
+                m_stack.removeLast();
+                Q_EMIT popped();
+            }
+            replaceTop(route);
+            return;
+        }
+    }
     m_stack << route;
     Q_EMIT pushed(route);
+    Q_EMIT stackChanged();
+}
+
+void AppRoter::replaceTop(const QString &route)
+{
+    m_stack.last() = route;
+    Q_EMIT replaced(route);
     Q_EMIT stackChanged();
 }
 
@@ -147,10 +179,10 @@ void AppRoter::showMovieDetail(qint64 id, const QVariantMap &named)
     const QString route = RouteLogic::movieDetailRoute(id, namedInt(named, "isToplam"), namedInt(named, "setIndex"),
                                                        namedInt(named, "curSec"));
     if (RouteLogic::movieDetailReplacesTop(currentPath())) {
+        if (sameRoute(route, currentRoute()))
+            return;
         MpvLibrary::preloadInBackground();
-        m_stack.last() = route;
-        Q_EMIT replaced(route);
-        Q_EMIT stackChanged();
+        replaceTop(route);
         return;
     }
     push(route);

@@ -51,7 +51,11 @@ public:
     Q_INVOKABLE void showStudioDetail(qint64 id);
     Q_INVOKABLE void showActorList();
     Q_INVOKABLE void showSearch();
+    // Nothing when the same page with the same values is on top. A "/player" route takes the
+    // place of an open player page instead of stacking a second one.
     Q_INVOKABLE void push(const QString &route);
+    // The same path with the same values (in any order, defaults filled in).
+    [[nodiscard]] static bool sameRoute(const QString &a, const QString &b);
 
     // Asks for sign-in first when there is no current user; finishes after the push
     // (or at once when the sign-in dialog does not end with "ok").
@@ -104,6 +108,7 @@ Q_SIGNALS:
 
 private:
     explicit AppRoter(QObject *parent = nullptr);
+    void replaceTop(const QString &route);
     QFuture<std::optional<QString>> showDialog(const QString &kind, const QVariantMap &args = {});
 
     QStringList m_stack;

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Tamrix.Ui
 
 // One route's page on the stack: created with its route, in UnversalWindow where the
@@ -24,4 +25,12 @@ Item {
     }
 
     Component.onCompleted: pageLoader.setSource(AppRoter.pageSource(route), { route: route })
+
+    // However the page leaves the stack (its own way back, a newer page taking its place,
+    // the router popping it), a page that saves on leaving does so, once.
+    T.StackView.onRemoved: {
+        const model = pageLoader.item ? pageLoader.item.model : null
+        if (model && typeof model.leavePage === "function")
+            model.leavePage()
+    }
 }

@@ -2,7 +2,13 @@
 #include "router/AppRoter.h"
 
 #include <QFileOpenEvent>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -69,18 +75,45 @@ class TestSingleInstance : public QObject
     }
 
     // Runs a second launch without blocking this thread: the first client must keep answering.
-    ChildRun launch(const QStringList &arguments)
+    ChildRun launch(const QStringList &arguments, const QString &profile = {})
     {
         QProcess child;
         child.setProcessEnvironment(childEnvironment());
         QSignalSpy finished(&child, &QProcess::finished);
-        child.start(QStringLiteral(TAMRIX_CLIENT_BIN), QStringList{QStringLiteral("--profile"), m_profile} + arguments);
+        child.start(QStringLiteral(TAMRIX_CLIENT_BIN),
+                    QStringList{QStringLiteral("--profile"), profile.isEmpty() ? m_profile : profile} + arguments);
         if (!finished.wait(60000)) {
             child.kill();
             child.waitForFinished();
             return {};
         }
         return {child.exitCode(), QString::fromUtf8(child.readAllStandardError())};
+    }
+
+    // A profile the client starts with; its servers are nowhere, which the window survives.
+    QString writeProfile(const QString &name) const
+    {
+        const QString path = m_home.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        const QString nowhere = QStringLiteral("https://127.0.0.1:9/");
+        const QJsonObject profile{
+            {"api_base_url", nowhere},
+            {"static_base_url", nowhere},
+            {"report_base_url", nowhere},
+            {"ca_file", ""},
+            {"scramble_key", "24b8182f9e1d41da85e9b692e194edb3"},
+            {"empty_sentinels", QJsonArray{"W10=", "bnVsbA=="}},
+            {"api_app_id", "2690"},
+            {"api_app_key_parts", QJsonArray{"d1667f", "5cae32c4b", "0884cdfb6", "be025301"}},
+            {"report_app_id", "47726078"},
+            {"report_secret", "BF287A2359382ABC9AC2E661A5015522"},
+            {"base64_alphabet", "YdmU+qAvn8KrTDZNsLXb92Mzu1p7WB0y/4cJkeal6GxPCS3FQjEOwI5iVohgRfHt="},
+            {"captcha_serial_id", "8lskfitn6x4an"},
+        };
+        file.write(QJsonDocument(profile).toJson());
+        return path;
     }
 
 private Q_SLOTS:
@@ -238,6 +271,73 @@ private Q_SLOTS:
         SingleInstance next;
         QCOMPARE(next.start(path, QString()), SingleInstance::Outcome::Serving);
         QCOMPARE(next.socketPath(), path);
+    }
+
+    // Two real launches started together with nobody running: exactly one becomes the window,
+    // the other hands over to it. Their listen() is slowed down, so without a lock both would
+    // find nobody and both listen.
+    void twoLaunchesTogetherMakeOneWindow()
+    {
+        const QString profile = writeProfile(QStringLiteral("race.json"));
+        QProcessEnvironment env = childEnvironment();
+        env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TAMRIX_SLOW_LISTEN));
+        env.insert(QStringLiteral("TAMRIX_TEST_LISTEN_DELAY_MS"), QStringLiteral("700"));
+        // A sanitizer runtime would refuse to come after the preloaded library.
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+        QProcess first;
+        QProcess second;
+        const auto stop = qScopeGuard([&first, &second] {
+            for (QProcess *p : {&first, &second}) {
+                if (p->state() != QProcess::NotRunning) {
+                    p->kill();
+                    p->waitForFinished();
+                }
+            }
+        });
+        QSignalSpy firstDone(&first, &QProcess::finished);
+        QSignalSpy secondDone(&second, &QProcess::finished);
+        for (QProcess *p : {&first, &second}) {
+            p->setProcessEnvironment(env);
+            p->start(QStringLiteral(TAMRIX_CLIENT_BIN), {QStringLiteral("--profile"), profile});
+        }
+        QVERIFY(first.waitForStarted() && second.waitForStarted());
+
+        // The one that hands over ends with 0; the other is the window and stays.
+        QTRY_VERIFY_WITH_TIMEOUT(firstDone.count() + secondDone.count() >= 1, 30000);
+        QProcess &handedOver = firstDone.count() ? first : second;
+        QProcess &window = firstDone.count() ? second : first;
+        const QString err = QString::fromUtf8(handedOver.readAllStandardError());
+        QCOMPARE(handedOver.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(handedOver.exitCode() == 0, qPrintable(err));
+        QVERIFY2(window.state() == QProcess::Running, qPrintable(QString::fromUtf8(window.readAllStandardError())));
+        // And it is the one listening: a third launch reaches it.
+        const ChildRun third = launch({QStringLiteral("tamrix:/movieDetail?id=4")}, profile);
+        QVERIFY2(third.exitCode == 0, qPrintable(third.err));
+        QCOMPARE(window.state(), QProcess::Running);
+    }
+
+    // A client that takes the connection and never answers: the launch gives up with one
+    // line and exit code 2, and opens no window of its own.
+    void aPeerThatDoesNotAnswer()
+    {
+        const QString profile = m_home.filePath(QStringLiteral("silent.json"));
+        QString why;
+        const QString path = SingleInstance::socketPathFor(profile, &why);
+        QVERIFY2(!path.isEmpty(), qPrintable(why));
+        QLocalServer silent;
+        silent.setSocketOptions(QLocalServer::UserAccessOption);
+        QVERIFY2(silent.listen(path), qPrintable(silent.errorString()));
+        int connections = 0;
+        connect(&silent, &QLocalServer::newConnection, &silent, [&silent, &connections] {
+            while (silent.nextPendingConnection())
+                ++connections;
+        });
+        const ChildRun run = launch({QStringLiteral("--route"), QStringLiteral("/movieDetail?id=7")}, profile);
+        QCOMPARE(run.exitCode, 2);
+        const QString line = run.err.trimmed();
+        QVERIFY2(line == QLatin1String("tamrix: the running client did not answer"), qPrintable(run.err));
+        QCOMPARE(connections, 1);
     }
 
     void opensLinksTheSystemHandsOver()

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian packages from the build tree and checks their files and dependencies:
-#   check-package.sh BUILD_DIR APP_VERSION
+#   check-package.sh BUILD_DIR APP_VERSION [OPENED_LIBRARY...]
+# OPENED_LIBRARY: a library file name the client opens itself at run time (libmpv.so.2).
 set -euo pipefail
 build=$1 app_version=$2
+shift 2
+opened=("$@")
 id=tv.tamrix.TamrixTV
 work=$(mktemp -d /tmp/tamrix-package.XXXXXX)
 trap 'rm -rf "$work"' EXIT
@@ -23,11 +26,19 @@ dpkg-deb -c "$service" | awk '{print $6}' | grep -qx ./usr/bin/tamrix-devservice
 
 depends=$(dpkg-deb -f "$client" Depends)
 has() { tr ',' '\n' <<<"$1" | sed 's/^ *//; s/ .*//' | grep -qx "$2"; }
-# Every library the client is linked with comes from a package it depends on.
+# Every library the client is linked with, or opens by name at run time, comes from a package
+# it depends on.
 root=$work/root
 dpkg-deb -x "$client" "$root"
-libs=$(objdump -p "$root/usr/bin/tamrix" | awk '/NEEDED/ {print $2}')
-[ -n "$libs" ] || fail "no libraries read from the client"
+linked=$(objdump -p "$root/usr/bin/tamrix" | awk '/NEEDED/ {print $2}')
+[ -n "$linked" ] || fail "no libraries read from the client"
+# Library names written in the program: the linked ones, and those it opens itself.
+named=$(strings -n 6 "$root/usr/bin/tamrix" | grep -E '^lib[A-Za-z0-9_+.-]+\.so\.[0-9]+$' | sort -u) || true
+[ ${#opened[@]} -gt 0 ] || fail "no library opened at run time was named to the check"
+for lib in "${opened[@]}"; do
+  grep -qxF "$lib" <<<"$named" || fail "$lib is not named in the client program: the list given to this check is stale"
+done
+libs=$(printf '%s\n' $linked $named "${opened[@]}" | sort -u)
 cache=$(ldconfig -p)
 for lib in $libs; do
   path=$(awk -v l="$lib" '$1 == l && /x86-64/ {print $NF; exit}' <<<"$cache")
@@ -45,4 +56,4 @@ has "$(dpkg-deb -f "$service" Depends)" ffmpeg || fail "the service package does
 # The client unpacked into a scratch root starts from there.
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$root/usr/bin/tamrix" --version)
 [ "$out" = "tamrix $app_version" ] || fail "the packaged client printed '$out'"
-echo "package: ok: $(basename "$client") depends on: $depends"
+echo "package: ok: $(basename "$client") opens ${opened[*]}, depends on: $depends"

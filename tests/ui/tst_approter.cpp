@@ -228,6 +228,69 @@ private Q_SLOTS:
         QCOMPARE(popped.count(), 2); // nothing to pop below the main page
     }
 
+    // What a route opened over a stack leaves: one player at most, and nothing new for the
+    // page already on top with the same values.
+    void pushKeepsOnePlayerAndNoTwins_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("signals"); // p: pushed, r: replaced, o: popped
+        QTest::newRow("same player again, values in another order")
+            << QStringList{"/player?id=7&curKisimIndex=2"} << "/player?curKisimIndex=2&id=7"
+            << QStringList{"/index", "/player?id=7&curKisimIndex=2"} << "";
+        QTest::newRow("same player again, a default spelled out")
+            << QStringList{"/player?id=7&curKisimIndex=2"} << "/player?id=7&curKisimIndex=2&curSec=0"
+            << QStringList{"/index", "/player?id=7&curKisimIndex=2"} << "";
+        QTest::newRow("another episode replaces the player")
+            << QStringList{"/player?id=7&curKisimIndex=2"} << "/player?id=7&curKisimIndex=3"
+            << QStringList{"/index", "/player?id=7&curKisimIndex=3"} << "r";
+        QTest::newRow("a player under a detail page: both go")
+            << QStringList{"/movieDetail?id=3", "/player?id=3", "/movieDetail?id=7"} << "/player?id=7"
+            << QStringList{"/index", "/movieDetail?id=3", "/player?id=7"} << "or";
+        QTest::newRow("no player open: pushed") << QStringList{"/movieDetail?id=7"} << "/player?id=7"
+                                                << QStringList{"/index", "/movieDetail?id=7", "/player?id=7"} << "p";
+        QTest::newRow("same detail page again") << QStringList{"/movieDetail?id=7"} << "/movieDetail?id=7"
+                                                << QStringList{"/index", "/movieDetail?id=7"} << "";
+        QTest::newRow("same search page again") << QStringList{"/search"} << "/search"
+                                                << QStringList{"/index", "/search"} << "";
+        QTest::newRow("the main page is not stacked on itself") << QStringList{} << "/index" << QStringList{"/index"}
+                                                                << "";
+        QTest::newRow("another detail page is pushed over a detail page")
+            << QStringList{"/movieDetail?id=7"} << "/movieDetail?id=8"
+            << QStringList{"/index", "/movieDetail?id=7", "/movieDetail?id=8"} << "p";
+    }
+    void pushKeepsOnePlayerAndNoTwins()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QString, route);
+        QFETCH(QStringList, after);
+        QFETCH(QString, signals);
+        AppRoter *r = AppRoter::router();
+        for (const QString &page : before)
+            r->push(page);
+        QString seen;
+        QObject context;
+        connect(r, &AppRoter::pushed, &context, [&seen] { seen += u'p'; });
+        connect(r, &AppRoter::replaced, &context, [&seen] { seen += u'r'; });
+        connect(r, &AppRoter::popped, &context, [&seen] { seen += u'o'; });
+        r->push(route);
+        QCOMPARE(r->stack(), after);
+        QCOMPARE(seen, signals);
+    }
+
+    void sameDetailIsNotRebuilt()
+    {
+        AppRoter *r = AppRoter::router();
+        r->showMovieDetail(7, {{"setIndex", 2}});
+        QSignalSpy replaced(r, &AppRoter::replaced);
+        r->showMovieDetail(7, {{"setIndex", 2}});
+        QCOMPARE(replaced.count(), 0);
+        r->showMovieDetail(7, {{"setIndex", 3}});
+        QCOMPARE(replaced.count(), 1);
+        QCOMPARE(r->depth(), 2);
+    }
+
     void dialogNotBuiltReadsAsDismissed()
     {
         QFuture<std::optional<QString>> f = AppRoter::router()->showUpdate();

@@ -12,12 +12,14 @@
 #include "devservice/AccountKit.h"
 #include "model/UserModel.h"
 #include "player/ExtVideo.h"
+#include "player/MpvCore.h"
 #include "router/AppRoter.h"
 #include "services/UserServer.h"
 #include "support/BusFlush.h"
 #include "window/ImageNetworkFactory.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -164,6 +166,71 @@ private Q_SLOTS:
         QCOMPARE(reports.last().at(0).toMap().value(QStringLiteral("action")).toInt(), 4);
         QCOMPARE(reports.last().at(0).toMap().value(QStringLiteral("setIndex")).toInt(), 2);
         QVERIFY(reports.last().at(0).toMap().value(QStringLiteral("curSec")).toInt() >= 3);
+    }
+
+    // A player route from a link or a second launch while a player is open takes the open
+    // one's place: the old page saves as on leaving and goes with its engine, so there is one
+    // page, one engine and one report chain. The same route again opens nothing.
+    void aNewPlayerRouteReplacesTheOpenOne()
+    {
+        // The window's page stack as the main window has it.
+        QQmlComponent component(m_engine.get());
+        component.setData("import QtQuick\nimport QtQuick.Templates as T\nimport Tamrix.Ui\n"
+                          "Window { width: 1070; height: 720; visible: true; color: \"black\"\n"
+                          "T.StackView { id: stack; anchors.fill: parent; initialItem: Item {}\n"
+                          "pushEnter: null; pushExit: null; popEnter: null; popExit: null; replaceEnter: null; "
+                          "replaceExit: null }\n"
+                          "Component { id: host; RouteHost {} }\n"
+                          "Connections { target: AppRoter\n"
+                          "function onPushed(route) { stack.push(host, { route: route }) }\n"
+                          "function onReplaced(route) { stack.replace(host, { route: route }) }\n"
+                          "function onPopped() { stack.pop() } } }",
+                          QUrl(QStringLiteral("qrc:/test/StackWindow.qml")));
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
+        QVERIFY2(window, qPrintable(component.errorString()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QQuickItem *root = window->contentItem();
+        const auto pages = [root] { return test::itemsNamed(root, QStringLiteral("playerPage")); };
+        AppRoter *router = AppRoter::router();
+
+        router->push(QStringLiteral("/player?id=1&curKisimIndex=1"));
+        QTRY_COMPARE(pages().size(), 1);
+        QPointer<QObject> first = pages().at(0)->property("model").value<QObject *>();
+        QVERIFY(first);
+        QSignalSpy firstReports(first.data(), SIGNAL(reportSent(QVariantMap)));
+        QTRY_COMPARE_WITH_TIMEOUT(firstReports.count(), 1, kWaitMs); // the start of the episode
+        QTRY_VERIFY_WITH_TIMEOUT(itemNamed(root, QStringLiteral("playerView"))->property("hasFrame").toBool(), kWaitMs);
+        QTRY_COMPARE(MpvCore::liveCount(), 1);
+
+        // The same page with the same values (in another order) is on top already.
+        router->push(QStringLiteral("/player?curKisimIndex=1&id=1"));
+        QCOMPARE(router->depth(), 2);
+        QCOMPARE(pages().size(), 1);
+        QCOMPARE(pages().at(0)->property("model").value<QObject *>(), first.data());
+
+        router->push(QStringLiteral("/player?id=1&curKisimIndex=2"));
+        QCOMPARE(router->stack(), (QStringList{"/index", "/player?id=1&curKisimIndex=2"}));
+        // The old page ended its chain with the final report, then went.
+        QTRY_VERIFY(!first);
+        QCOMPARE(firstReports.count(), 2);
+        QCOMPARE(firstReports.last().at(0).toMap().value(QStringLiteral("action")).toInt(), 4);
+        QCOMPARE(firstReports.last().at(0).toMap().value(QStringLiteral("setIndex")).toInt(), 1);
+        QTRY_COMPARE(pages().size(), 1);
+        QObject *second = pages().at(0)->property("model").value<QObject *>();
+        QVERIFY(second);
+        QSignalSpy secondReports(second, SIGNAL(reportSent(QVariantMap)));
+        QTRY_COMPARE_WITH_TIMEOUT(secondReports.count(), 1, kWaitMs);
+        QCOMPARE(secondReports.at(0).at(0).toMap().value(QStringLiteral("setIndex")).toInt(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(itemNamed(root, QStringLiteral("playerView"))->property("hasFrame").toBool(), kWaitMs);
+        QTRY_COMPARE(MpvCore::liveCount(), 1);
+
+        // Its own way back still saves once and leaves one page.
+        QMetaObject::invokeMethod(second, "goBack");
+        QCOMPARE(router->depth(), 1);
+        QTRY_COMPARE(pages().size(), 0);
+        QTRY_COMPARE(secondReports.count(), 2);
+        QCOMPARE(secondReports.last().at(0).toMap().value(QStringLiteral("action")).toInt(), 4);
+        QTRY_COMPARE(MpvCore::liveCount(), 0);
     }
 };
 

@@ -566,8 +566,21 @@ void MoviePlayerV3Model::playingSync(bool reload, bool stop)
 void MoviePlayerV3Model::goBack()
 {
     // A double click on the arrow must not save twice or close the page below as well.
-    if (m_leaving || m_disposed)
+    if (!leavePageOnce())
         return;
+    // Last: closing the page may destroy this model.
+    AppRoter::router()->pop();
+}
+
+void MoviePlayerV3Model::leavePage()
+{
+    (void)leavePageOnce();
+}
+
+bool MoviePlayerV3Model::leavePageOnce()
+{
+    if (m_leaving || m_disposed)
+        return false;
     m_leaving = true;
     const int percent = progress();
     const qint64 curSec = positionSeconds();
@@ -579,8 +592,7 @@ void MoviePlayerV3Model::goBack()
         },
         [](const std::exception_ptr &error) { qCInfo(lcPlayerPage) << "savePlayData failed:" << describe(error); });
     playingSync(false, true);
-    // Last: closing the page may destroy this model.
-    AppRoter::router()->pop();
+    return true;
 }
 
 void MoviePlayerV3Model::onFirstFrame()

@@ -129,6 +129,9 @@ public:
 
     // The back button: save the position, send the final report, close the page.
     Q_INVOKABLE void goBack();
+    // The page leaves the stack some other way (a newer player page takes its place, the
+    // router pops it): the same save and final report, once.
+    Q_INVOKABLE void leavePage();
     // However the page goes: no more reports, the display may sleep again.
     void dispose();
     // The view shows the current engine's first picture.
@@ -166,6 +169,8 @@ private:
     void createPlayer(const QString &url, Duration startPosition);
     void closeLists();
     [[nodiscard]] JsonMap buildReport() const;
+    // Saves the position and sends the final report; false when that was done already.
+    bool leavePageOnce();
 
     QString m_route;
     qint64 m_routeId = 0;
