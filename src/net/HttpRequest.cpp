@@ -149,7 +149,8 @@ QStringList HttpRequest::traceLines(const QString &path, const std::optional<Jso
                                     const std::optional<JsonMap> &data, const JsonMap &headers)
 {
     const std::optional<JsonMap> shownData =
-        data ? std::optional<JsonMap>(masked(*data, {QStringLiteral("password"), QStringLiteral("code")}))
+        data ? std::optional<JsonMap>(masked(*data, {QStringLiteral("password"), QStringLiteral("code"), QStringLiteral("uniq_id"),
+                                                         QStringLiteral("mobile")}))
              : std::nullopt;
     return {
         QStringLiteral("===========post============"),
