@@ -30,7 +30,7 @@ constexpr int kKinds = int(RequestKind::Installer) + 1;
 
 std::array<std::atomic<int>, kKinds> &silenceLimits()
 {
-    static std::array<std::atomic<int>, kKinds> limits{30000, 30000, 30000, 30000, 30000};
+    static std::array<std::atomic<int>, kKinds> limits { 30000, 30000, 30000, 30000, 30000 };
     return limits;
 }
 
@@ -41,15 +41,15 @@ KindLimits limitsOf(RequestKind kind)
     const int silenceMs = silenceLimits()[size_t(kind)].load();
     switch (kind) {
     case RequestKind::Api:
-        return {16 * kMiB, silenceMs};
+        return { 16 * kMiB, silenceMs };
     case RequestKind::Subtitle:
-        return {8 * kMiB, silenceMs};
+        return { 8 * kMiB, silenceMs };
     case RequestKind::Picture:
-        return {32 * kMiB, silenceMs};
+        return { 32 * kMiB, silenceMs };
     case RequestKind::Report:
-        return {64 * 1024, silenceMs};
+        return { 64 * 1024, silenceMs };
     case RequestKind::Installer:
-        return {0, silenceMs};
+        return { 0, silenceMs };
     }
     return {};
 }
@@ -79,7 +79,7 @@ const char *kindName(RequestKind kind)
 bool sameOrigin(const QUrl &a, const QUrl &b)
 {
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
-           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && defaultPort(a) == defaultPort(b);
+        && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && defaultPort(a) == defaultPort(b);
 }
 
 RedirectStep redirectStep(const QUrl &from, const QUrl &to, const QByteArray &verb)
@@ -172,8 +172,9 @@ void ReplyGuard::checkSize()
     // Refused as soon as the announced length says so; otherwise when what came passes the cap.
     const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
     if (announced > cap || m_reply->bytesAvailable() > cap) {
-        halt(Stop::TooLarge, QStringLiteral("%1 larger than %2")
-                                 .arg(QLatin1String(good ? kindName(m_kind) : "error answer"), sizeText(cap)));
+        halt(Stop::TooLarge,
+            QStringLiteral("%1 larger than %2")
+                .arg(QLatin1String(good ? kindName(m_kind) : "error answer"), sizeText(cap)));
     }
 }
 
@@ -193,8 +194,9 @@ void ReplyGuard::onRedirected(const QUrl &target)
         }
         break;
     case RedirectStep::Refuse:
-        halt(Stop::RedirectRefused, QStringLiteral("redirect of a %1 to %2 refused")
-                                        .arg(QString::fromLatin1(m_verb), target.toDisplayString()));
+        halt(Stop::RedirectRefused,
+            QStringLiteral("redirect of a %1 to %2 refused")
+                .arg(QString::fromLatin1(m_verb), target.toDisplayString()));
         return;
     }
     m_at = target;

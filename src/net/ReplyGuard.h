@@ -49,7 +49,7 @@ public:
         None,
         TooLarge,
         ConnectTimeout, // no sign of the server after a fresh connection attempt
-        Silent,         // the server went quiet
+        Silent, // the server went quiet
         RedirectRefused,
         // A GET carrying the token was sent to another origin: the owner sends it again to
         // elsewhere(), without the token.
