@@ -196,7 +196,7 @@ void ReplyGuard::onRedirected(const QUrl &target)
     case RedirectStep::Refuse:
         halt(Stop::RedirectRefused,
             QStringLiteral("redirect of a %1 to %2 refused")
-                .arg(QString::fromLatin1(m_verb), target.toDisplayString()));
+                .arg(QString::fromLatin1(m_verb), target.toDisplayString(QUrl::RemoveQuery)));
         return;
     }
     m_at = target;

@@ -146,7 +146,12 @@ void FaultProxy::stream(QTcpSocket *socket, qint64 length)
     // Keeps a little queued and tops it up as it drains, so an endless body costs no memory.
     auto feed = [this, alive, sent, length, opening, closing] {
         constexpr qint64 chunk = 64 * 1024;
-        while (alive && alive->state() == QAbstractSocket::ConnectedState && alive->bytesToWrite() < 4 * chunk) {
+        // What waits to go out, plain or already encrypted.
+        const auto queued = [&alive] {
+            const auto *tls = qobject_cast<QSslSocket *>(alive.data());
+            return alive->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0);
+        };
+        while (alive && alive->state() == QAbstractSocket::ConnectedState && queued() < 4 * chunk) {
             if (length >= 0 && *sent >= length)
                 return;
             QByteArray bytes;

@@ -35,8 +35,8 @@ namespace {
 constexpr int kSilenceMs = 800;
 constexpr int kWaitMs = 30000;
 constexpr qint64 kMiB = 1024 * 1024;
-// What may be on its way (socket and TLS buffers) when the client stops reading.
-constexpr qint64 kInFlight = 4 * kMiB;
+// What may be on its way (the proxy's queue, both sockets' kernel buffers) when the client stops.
+constexpr qint64 kInFlight = 8 * kMiB;
 
 } // namespace
 
@@ -123,8 +123,9 @@ private Q_SLOTS:
         const auto failing = [&](const char *name, RequestKind kind) {
             const qint64 cap = limitsOf(kind).maxBytes;
             QTest::addRow("%s, endless body", name) << kind << Fault::Endless << past << false;
+            // Far past the cap: a client that read it all before judging would be caught.
             QTest::addRow("%s, body past the cap", name)
-                << kind << Fault::Oversized << std::max(past, cap + kMiB) << false;
+                << kind << Fault::Oversized << 2 * cap + 16 * kMiB << false;
             QTest::addRow("%s, no answer", name) << kind << Fault::Stall << past << false;
         };
         failing("API", RequestKind::Api);
@@ -181,7 +182,7 @@ private Q_SLOTS:
         test::HttpsTestServer server;
         QVERIFY2(server.start(), qPrintable(server.errorString()));
         const QByteArray body(size, 'e');
-        server.setDefaultAnswer({ 401, "text/plain", body });
+        server.setDefaultAnswer({401, "text/plain", body, false, {}});
         test::LogCapture log(QByteArrayLiteral("tamrix.net"));
         const auto future = HttpRequest::instance().post(server.baseUrl() + QStringLiteral("api/x"), JsonMap {});
         QVERIFY(test::waitFor(future, kWaitMs));
