@@ -1,6 +1,7 @@
 #include "net/DownloadTask.h"
 
 #include "net/HttpRequest.h"
+#include "net/ReplyGuard.h"
 
 #include <QDir>
 #include <QNetworkAccessManager>
@@ -12,11 +13,6 @@
 Q_LOGGING_CATEGORY(lcDownload, "tamrix.download", QtInfoMsg)
 
 namespace tamrix {
-
-namespace {
-// Without data for this long the transfer counts as broken; a slow but moving one goes on.
-constexpr int stallTimeoutMs = 30000;
-} // namespace
 
 DownloadTask::DownloadTask(QUrl url, QString id, QString directory, QString fileName, QObject *parent)
     : QObject(parent)
@@ -66,8 +62,12 @@ void DownloadTask::start()
     HttpRequest &http = HttpRequest::instance();
     QNetworkRequest request(m_url);
     request.setSslConfiguration(http.sslConfiguration());
-    request.setTransferTimeout(stallTimeoutMs);
+    ReplyGuard::prepare(request);
     m_reply = http.manager()->get(request);
+    // No size cap (the file goes to disk), but a stalled transfer counts as broken.
+    m_guard = ReplyGuard::watch(m_reply, RequestKind::Installer, QByteArrayLiteral("GET"));
+    if (m_stallTimeoutMs > 0)
+        m_guard->setTimeouts(m_stallTimeoutMs, m_stallTimeoutMs);
     connect(m_reply, &QNetworkReply::readyRead, this, &DownloadTask::onReadyRead);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &DownloadTask::onProgress);
     connect(m_reply, &QNetworkReply::finished, this, &DownloadTask::onReplyFinished);
@@ -117,7 +117,9 @@ void DownloadTask::onReplyFinished()
         return;
     const int http = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (m_reply->error() != QNetworkReply::NoError || http < 200 || http >= 300) {
-        qCWarning(lcDownload).noquote() << "download of" << m_url.toDisplayString() << "failed:" << http
+        // A stop by the guard has been written down already.
+        if (m_guard->stop() == ReplyGuard::Stop::None)
+            qCWarning(lcDownload).noquote() << "download of" << m_url.toDisplayString() << "failed:" << http
                                         << m_reply->errorString();
         end(http == 404 ? Status::NotFound : Status::Failed, Failure::Transfer);
         return;

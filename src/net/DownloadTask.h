@@ -17,6 +17,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcDownload)
 
 namespace tamrix {
 
+class ReplyGuard;
+
 // One file fetched in the background into a folder. The bytes go to a temporary file
 // beside the target and are renamed to the target only when complete (and matching the
 // expected digest, when one is given), so a broken or cancelled download leaves nothing
@@ -38,6 +40,10 @@ public:
 
     // Lowercase or uppercase hex SHA-256 the whole file must have; empty: no check.
     void setExpectedSha256(const QString &hex) { m_expectedSha256 = hex.trimmed().toLower(); }
+
+    // Without data for this long the transfer counts as broken; a slow but moving one goes
+    // on. Set before start().
+    void setStallTimeout(int ms) { m_stallTimeoutMs = ms; }
 
     void start();
     // Stops the transfer and removes the partial file; nothing once ended.
@@ -73,7 +79,9 @@ private:
     Failure m_failure = Failure::None;
     qreal m_progress = 0;
     bool m_started = false;
+    int m_stallTimeoutMs = 0; // 0: the installer's usual limit
     QPointer<QNetworkReply> m_reply;
+    ReplyGuard *m_guard = nullptr; // the reply's child
     std::unique_ptr<QSaveFile> m_file;
     QCryptographicHash m_hash{QCryptographicHash::Sha256};
 };

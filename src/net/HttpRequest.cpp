@@ -3,6 +3,7 @@
 #include "core/AppInfo.h"
 #include "core/ServiceProfile.h"
 #include "core/UtileStore.h"
+#include "net/ReplyGuard.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -148,7 +149,8 @@ QStringList HttpRequest::traceLines(const QString &path, const std::optional<Jso
                                     const std::optional<JsonMap> &data, const JsonMap &headers)
 {
     const std::optional<JsonMap> shownData =
-        data ? std::optional<JsonMap>(masked(*data, {QStringLiteral("password"), QStringLiteral("code")}))
+        data ? std::optional<JsonMap>(masked(*data, {QStringLiteral("password"), QStringLiteral("code"), QStringLiteral("uniq_id"),
+                                                         QStringLiteral("mobile")}))
              : std::nullopt;
     return {
         QStringLiteral("===========post============"),
@@ -197,41 +199,28 @@ QFuture<QJsonValue> HttpRequest::send(const QByteArray &verb, const QString &pat
             && !options.headers.contains(QStringLiteral("Content-Type")))
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     }
+    ReplyGuard::prepare(request);
 
     auto promise = std::make_shared<QPromise<QJsonValue>>();
     promise->start();
     QFuture<QJsonValue> future = promise->future();
+    const RequestKind kind = trace ? RequestKind::Api : RequestKind::Subtitle;
+    issue(request, verb, body, kind, {path, trace, 0}, promise);
+    return future;
+}
 
+void HttpRequest::issue(const QNetworkRequest &request, const QByteArray &verb, const QByteArray &body, RequestKind kind,
+                        const Hop &hop, const std::shared_ptr<QPromise<QJsonValue>> &promise)
+{
     QNetworkReply *reply = m_manager->sendCustomRequest(request, verb, body);
-    auto *timer = new QTimer(reply);
-    timer->setSingleShot(true);
-    auto connected = std::make_shared<bool>(false);
-    auto timedOut = std::make_shared<bool>(false);
-    const int receiveMs = m_receiveTimeoutMs;
-    auto progress = [timer, connected, receiveMs] {
-        *connected = true;
-        timer->start(receiveMs);
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, progress);
-    QObject::connect(reply, &QNetworkReply::readyRead, timer, progress);
-    QObject::connect(reply, &QNetworkReply::encrypted, timer, progress);
-    // A kept-alive connection is reused without a new handshake: then only a silence after a
-    // fresh connection attempt counts as a connect time-out.
-    auto dialing = std::make_shared<bool>(false);
-    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, timer, [dialing] { *dialing = true; });
-    QObject::connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
-        *timedOut = true;
-        reply->abort();
-    });
-    timer->start(m_connectTimeoutMs);
+    ReplyGuard *guard = ReplyGuard::watch(reply, kind, verb);
+    guard->setTimeouts(m_connectTimeoutMs, m_receiveTimeoutMs);
 
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise, path, trace, connected, dialing,
-                                                              timedOut] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, guard, request, verb, kind, hop, promise] {
         reply->deleteLater();
+        const QString &path = hop.path;
         const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
-        // An aborted reply is closed and has nothing to read.
-        const QByteArray answer = reply->isOpen() ? reply->readAll() : QByteArray();
 
         auto fail = [&](const HttpError &error, const std::optional<QByteArray> &failedAnswer) {
             HttpInterceptor::onError(error, failedAnswer);
@@ -239,12 +228,48 @@ QFuture<QJsonValue> HttpRequest::send(const QByteArray &verb, const QString &pat
             promise->finish();
         };
 
-        if (*timedOut) {
-            const auto kind = (*dialing && !*connected) ? HttpError::Kind::ConnectionTimeout
-                                                        : HttpError::Kind::ReceiveTimeout;
-            fail(HttpError(kind, QStringLiteral("%1 timed out").arg(path)), std::nullopt);
+        switch (guard->stop()) {
+        case ReplyGuard::Stop::None:
+            break;
+        case ReplyGuard::Stop::RedirectElsewhere:
+            if (hop.elsewhere < kMaxElsewhere) {
+                // Another host may serve the file, but the token is only for ours.
+                QNetworkRequest next(guard->elsewhere());
+                for (const QByteArray &name : request.rawHeaderList()) {
+                    if (name.compare("token", Qt::CaseInsensitive) != 0)
+                        next.setRawHeader(name, request.rawHeader(name));
+                }
+                next.setSslConfiguration(request.sslConfiguration());
+                ReplyGuard::prepare(next);
+                issue(next, verb, {}, kind, {path, hop.trace, hop.elsewhere + 1}, promise);
+                return;
+            }
+            qCWarning(lcNet).noquote() << path << "redirected too often; given up";
+            fail(HttpError(HttpError::Kind::Unknown, QStringLiteral("%1: too many redirects").arg(path)), std::nullopt);
+            return;
+        case ReplyGuard::Stop::RedirectRefused:
+            fail(HttpError(HttpError::Kind::Unknown, QStringLiteral("%1: %2").arg(path, guard->reason())), std::nullopt);
+            return;
+        case ReplyGuard::Stop::ConnectTimeout:
+            fail(HttpError(HttpError::Kind::ConnectionTimeout, QStringLiteral("%1 timed out").arg(path)), std::nullopt);
+            return;
+        case ReplyGuard::Stop::Silent:
+            fail(HttpError(HttpError::Kind::ReceiveTimeout, QStringLiteral("%1 timed out").arg(path)), std::nullopt);
+            return;
+        case ReplyGuard::Stop::TooLarge:
+            // Nothing of it is handed on; a failed status still reaches the caller with its code.
+            if (status != 0 && (status < 200 || status > 299))
+                fail(HttpError(HttpError::Kind::BadResponse, QStringLiteral("%1 answered HTTP %2").arg(path).arg(status),
+                               status),
+                     std::nullopt);
+            else
+                fail(HttpError(HttpError::Kind::Unknown, QStringLiteral("%1: %2").arg(path, guard->reason()), status),
+                     std::nullopt);
             return;
         }
+
+        // An aborted reply is closed and has nothing to read.
+        const QByteArray answer = reply->isOpen() ? reply->readAll() : QByteArray();
         if (status == 0) {
             // No HTTP answer at all: refused, unreachable, certificate not trusted, cancelled.
             fail(HttpError(kindFor(reply->error()), reply->errorString()), std::nullopt);
@@ -263,7 +288,7 @@ QFuture<QJsonValue> HttpRequest::send(const QByteArray &verb, const QString &pat
                  std::nullopt);
             return;
         }
-        if (trace) {
+        if (hop.trace) {
             const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
             qCInfo(lcHttp).noquote() << QStringLiteral("[%1, %2, %3]").arg(path, reason).arg(status);
         }
@@ -285,7 +310,6 @@ QFuture<QJsonValue> HttpRequest::send(const QByteArray &verb, const QString &pat
         promise->addResult(result);
         promise->finish();
     });
-    return future;
 }
 
 void HttpInterceptor::onError(const HttpError &, const std::optional<QByteArray> &failedAnswer)

@@ -2,6 +2,7 @@
 
 #include "model/JsonMap.h"
 #include "net/HttpError.h"
+#include "net/ReplyGuard.h"
 
 #include <QFuture>
 #include <QJsonValue>
@@ -9,10 +10,14 @@
 #include <QSslConfiguration>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
+template <typename T>
+class QPromise;
 
 Q_DECLARE_LOGGING_CATEGORY(lcHttp)
 
@@ -70,6 +75,17 @@ private:
     HttpRequest();
     QFuture<QJsonValue> send(const QByteArray &verb, const QString &path, const std::optional<JsonMap> &data,
                              RequestOptions options, const std::optional<JsonMap> &params, bool trace);
+    // One request on the way to its answer; `elsewhere` counts the times it was sent on to
+    // another origin without the token.
+    struct Hop
+    {
+        QString path;
+        bool trace = false;
+        int elsewhere = 0;
+    };
+    static constexpr int kMaxElsewhere = 5;
+    void issue(const QNetworkRequest &request, const QByteArray &verb, const QByteArray &body, RequestKind kind,
+               const Hop &hop, const std::shared_ptr<QPromise<QJsonValue>> &promise);
 
     QNetworkAccessManager *m_manager = nullptr;
     QSslConfiguration m_ssl;

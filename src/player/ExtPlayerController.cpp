@@ -1,6 +1,7 @@
 #include "player/ExtPlayerController.h"
 
 #include "core/ServiceProfile.h"
+#include "net/CaBundle.h"
 #include "player/MpvCore.h"
 #include "player/MpvStartOptions.h"
 #include "player/PlayerLog.h"
@@ -140,8 +141,12 @@ void ExtPlayerController::create()
     for (const MpvOption &option : kMpvStartOptions)
         setOption(handle, option.name, option.value);
     setOption(handle, "tls-verify", "yes");
-    if (const QString ca = ServiceProfile::current().caFile; !ca.isEmpty())
-        setOption(handle, "tls-ca-file", ca.toLocal8Bit());
+    if (const QString ca = ServiceProfile::current().caFile; !ca.isEmpty()) {
+        // mpv trusts this file instead of the system's store, Qt in addition to it: hand mpv
+        // both, so a publicly certified address plays as well.
+        const QString bundle = caBundleWith(ca);
+        setOption(handle, "tls-ca-file", (bundle.isEmpty() ? ca : bundle).toLocal8Bit());
+    }
     // Stay on the last frame at the end, still "playing", so the end can be seen as completion.
     setOption(handle, "keep-open", "yes");
     setOption(handle, "keep-open-pause", "no");

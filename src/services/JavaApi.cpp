@@ -5,6 +5,7 @@
 #include "net/HttpError.h"
 #include "net/HttpRequest.h"
 #include "net/RecentSign.h"
+#include "net/ReplyGuard.h"
 
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -18,8 +19,6 @@
 namespace tamrix {
 
 namespace {
-
-constexpr int kTimeoutMs = 30000;
 
 QByteArray formEncode(const JsonMap &map)
 {
@@ -63,19 +62,30 @@ QFuture<QJsonObject> JavaApi::playing(JsonMap report)
     QNetworkRequest request(QUrl(ServiceProfile::current().reportBaseUrl + QStringLiteral("api/v1/playing/")));
     request.setSslConfiguration(client.sslConfiguration());
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
-    request.setTransferTimeout(kTimeoutMs);
+    ReplyGuard::prepare(request);
 
     auto promise = std::make_shared<QPromise<QJsonObject>>();
     promise->start();
     QFuture<QJsonObject> future = promise->future();
 
     QNetworkReply *reply = client.manager()->post(request, formEncode(report));
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise] {
+    const ReplyGuard *guard = ReplyGuard::watch(reply, RequestKind::Report, QByteArrayLiteral("POST"));
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, guard, promise] {
         reply->deleteLater();
         const QVariant statusAttr = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const int status = statusAttr.isValid() ? statusAttr.toInt() : 0;
-        const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
+        const bool stopped = guard->stop() != ReplyGuard::Stop::None;
+        const QByteArray body = reply->isOpen() && !stopped ? reply->readAll() : QByteArray();
         try {
+            switch (guard->stop()) {
+            case ReplyGuard::Stop::None:
+                break;
+            case ReplyGuard::Stop::ConnectTimeout:
+            case ReplyGuard::Stop::Silent:
+                throw HttpError(HttpError::Kind::ReceiveTimeout, guard->reason());
+            default:
+                throw HttpError(HttpError::Kind::Unknown, guard->reason(), status);
+            }
             if (status == 0)
                 throw HttpError(kindFor(reply->error()), reply->errorString());
             promise->addResult(readPlayingAnswer(status, body));

@@ -11,8 +11,11 @@ class ImageNetworkFactory : public QQmlNetworkAccessManagerFactory
 public:
     QNetworkAccessManager *create(QObject *parent) override;
 
-    // Where the picture cache lives (the platform's cache location).
+    // Where the picture caches live (the platform's cache location); each manager keeps its
+    // cache in a folder of its own below it.
     static QString cacheDirectory();
+    // The cache folder of a manager this factory made (empty for any other).
+    [[nodiscard]] static QString cacheFolderOf(const QNetworkAccessManager *manager);
 };
 
 } // namespace tamrix

@@ -51,6 +51,8 @@ inline void addFaultRows()
     row("malformed JSON", Peer::Proxy, Fault::Malformed);
     row("truncated JSON", Peer::Proxy, Fault::Truncated);
     row("scrambled data that does not descramble", Peer::Proxy, Fault::BadScramble);
+    row("endless body", Peer::Proxy, Fault::Endless);
+    row("body past the cap", Peer::Proxy, Fault::Oversized);
 }
 
 class FaultRig

@@ -347,6 +347,8 @@ private Q_SLOTS:
             row("stalled past the time-out", Peer::Proxy, Fault::Stall);
             row("malformed JSON", Peer::Proxy, Fault::Malformed);
             row("scrambled data that does not descramble", Peer::Proxy, Fault::BadScramble);
+            row("endless body", Peer::Proxy, Fault::Endless);
+            row("body past the cap", Peer::Proxy, Fault::Oversized);
         };
         rows("actor", QStringLiteral("/actorDetail?id=601"), pathActor);
         rows("studio", QStringLiteral("/studioDetail?id=702"), pathStudio);

@@ -199,10 +199,21 @@ void TestHttpRequest::trace_data()
         << QStringList{QStringLiteral("===========post============"),
                        QStringLiteral("----path--:/api/loginV2/loginByPhone------"),
                        QStringLiteral("----params:null------"),
-                       QStringLiteral("----data:{password: ******, mobile: 13800000000, code: ******}------"),
+                       QStringLiteral("----data:{password: ******, mobile: ******, code: ******}------"),
                        QStringLiteral("----options:{token: ******, lang: ug, terminal: mac-tv, version: 1119}------"),
                        QStringLiteral("===========end============"),
                        QStringLiteral("[/api/loginV2/loginByPhone, OK, 200]")};
+    QTest::newRow("QR sign-in ticket masked")
+        << QStringLiteral("/tvapi/loginController/checkQrLogin")
+        << OptMap(JsonMap{{QStringLiteral("uniq_id"), QStringLiteral("qr-ticket-5f2e")}})
+        << OptMap()
+        << QStringList{QStringLiteral("===========post============"),
+                       QStringLiteral("----path--:/tvapi/loginController/checkQrLogin------"),
+                       QStringLiteral("----params:null------"),
+                       QStringLiteral("----data:{uniq_id: ******}------"),
+                       QStringLiteral("----options:{token: ******, lang: ug, terminal: mac-tv, version: 1119}------"),
+                       QStringLiteral("===========end============"),
+                       QStringLiteral("[/tvapi/loginController/checkQrLogin, OK, 200]")};
     QTest::newRow("query map, no body")
         << QStringLiteral("/api/Index/homeV4") << OptMap()
         << OptMap(JsonMap{{QStringLiteral("id"), 2}, {QStringLiteral("page"), 1}})
@@ -233,6 +244,8 @@ void TestHttpRequest::trace()
     QCOMPARE(m_server.lastRequest().header("token"), secretToken.toUtf8());
     if (data && data->contains(QStringLiteral("code")))
         QVERIFY(m_server.lastRequest().body.contains("482913"));
+    if (data && data->contains(QStringLiteral("uniq_id")))
+        QVERIFY(m_server.lastRequest().body.contains("qr-ticket-5f2e"));
 }
 
 void TestHttpRequest::errorStatus()

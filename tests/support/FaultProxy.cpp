@@ -8,8 +8,11 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <algorithm>
 
 namespace tamrix::test {
 
@@ -94,6 +97,7 @@ void FaultProxy::clearCounts()
 {
     m_counts.clear();
     m_total = 0;
+    m_streamed = 0;
 }
 
 bool FaultProxy::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
@@ -114,12 +118,61 @@ bool FaultProxy::handleRequest(const QHttpServerRequest &request, QTcpSocket *so
     case Fault::Stall:
         m_stalled.push_back(responder);
         break;
+    case Fault::Endless:
+    case Fault::Oversized:
+        m_stalled.push_back(responder);
+        stream(socket, fault == Fault::Endless ? -1 : m_oversize);
+        break;
     default:
         answer(*responder, faultStatus(fault), QByteArrayLiteral("application/json"), faultBody(fault));
         break;
     }
     Q_EMIT requestReceived(path);
     return true;
+}
+
+void FaultProxy::stream(QTcpSocket *socket, qint64 length)
+{
+    QByteArray head = QByteArrayLiteral("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n");
+    head += length < 0 ? QByteArrayLiteral("Connection: close\r\n")
+                       : QByteArrayLiteral("Content-Length: ") + QByteArray::number(length) + "\r\n";
+    head += "\r\n";
+    socket->write(head);
+    // Valid JSON if it ever ended: only a size limit, not a parse error, may stop it.
+    const QByteArray opening = QByteArrayLiteral("{\"code\":1,\"msg\":\"\",\"data\":\"");
+    const QByteArray closing = QByteArrayLiteral("\"}");
+    auto sent = std::make_shared<qint64>(0);
+    const QPointer<QTcpSocket> alive(socket);
+    // Keeps a little queued and tops it up as it drains, so an endless body costs no memory.
+    auto feed = [this, alive, sent, length, opening, closing] {
+        constexpr qint64 chunk = 64 * 1024;
+        // What waits to go out, plain or already encrypted.
+        const auto queued = [&alive] {
+            const auto *tls = qobject_cast<QSslSocket *>(alive.data());
+            return alive->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0);
+        };
+        while (alive && alive->state() == QAbstractSocket::ConnectedState && queued() < 4 * chunk) {
+            if (length >= 0 && *sent >= length)
+                return;
+            QByteArray bytes;
+            if (*sent == 0)
+                bytes = opening;
+            qint64 size = chunk;
+            if (length >= 0)
+                size = std::min(size, length - *sent);
+            const bool last = length >= 0 && *sent + size == length;
+            bytes += QByteArray(std::max<qint64>(0, size - bytes.size() - (last ? closing.size() : 0)), 'a');
+            if (last)
+                bytes += closing;
+            alive->write(bytes);
+            *sent += bytes.size();
+            m_streamed += bytes.size();
+        }
+    };
+    connect(socket, &QIODevice::bytesWritten, this, feed);
+    if (auto *tls = qobject_cast<QSslSocket *>(socket))
+        connect(tls, &QSslSocket::encryptedBytesWritten, this, feed);
+    feed();
 }
 
 void FaultProxy::forward(const QHttpServerRequest &request, QTcpSocket *socket,

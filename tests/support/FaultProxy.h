@@ -23,6 +23,8 @@ enum class Fault {
     Malformed,     // 200 with JSON that does not parse
     Truncated,     // the service's real answer cut in half
     BadScramble,   // "isJiami" true with a "data" that does not descramble
+    Endless,       // 200 with a body of no announced length that never ends
+    Oversized,     // 200 with a body of announced length past the cap of every answer kept
 };
 
 // A loopback HTTPS proxy in front of the reference service's API server. It counts every
@@ -45,6 +47,10 @@ public:
     // The fault for one path, or for every path ("*"); a path's own setting wins.
     void setFault(const QString &path, Fault fault) { m_faults.insert(path, fault); }
     void clearFaults() { m_faults.clear(); }
+    // The length of an Oversized body; past the API answer's cap unless a test says otherwise.
+    void setOversize(qint64 bytes) { m_oversize = bytes; }
+    // Bytes of Endless and Oversized bodies written so far (what the client let come).
+    [[nodiscard]] qint64 streamed() const { return m_streamed; }
 
     [[nodiscard]] int count(const QString &path) const { return m_counts.value(path); }
     [[nodiscard]] int total() const { return m_total; }
@@ -58,6 +64,8 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
+    // Writes a 200 with a long JSON-looking body straight to the socket; `length` < 0: endless.
+    void stream(QTcpSocket *socket, qint64 length);
     void forward(const QHttpServerRequest &request, QTcpSocket *socket, std::shared_ptr<QHttpServerResponder> responder,
                  bool truncate);
 
@@ -70,6 +78,8 @@ private:
     QHash<QString, Fault> m_faults;
     QHash<QString, int> m_counts;
     int m_total = 0;
+    qint64 m_oversize = 17 * 1024 * 1024;
+    qint64 m_streamed = 0;
     QNetworkAccessManager m_manager;
     std::vector<std::shared_ptr<QHttpServerResponder>> m_stalled;
 };

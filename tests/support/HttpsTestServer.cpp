@@ -141,6 +141,11 @@ QString HttpsTestServer::baseUrl() const
     return QStringLiteral("https://127.0.0.1:%1/").arg(m_port);
 }
 
+QString HttpsTestServer::otherHostUrl() const
+{
+    return QStringLiteral("https://localhost:%1/").arg(m_port);
+}
+
 bool HttpsTestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     RecordedRequest record;
@@ -160,6 +165,8 @@ bool HttpsTestServer::handleRequest(const QHttpServerRequest &request, QTcpSocke
         responder->writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(answer.status));
         if (!answer.contentType.isEmpty())
             responder->writeHeader(QByteArrayLiteral("Content-Type"), answer.contentType);
+        for (const auto &[name, value] : answer.headers)
+            responder->writeHeader(name, value);
         responder->writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(answer.body.size()));
         responder->writeBody(answer.body);
     }

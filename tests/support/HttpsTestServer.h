@@ -61,9 +61,14 @@ struct ScriptedAnswer
     QByteArray contentType = QByteArrayLiteral("application/json");
     QByteArray body;
     bool neverAnswer = false; // keep the connection open and say nothing
+    QList<QPair<QByteArray, QByteArray>> headers; // more headers of the answer
 
-    static ScriptedAnswer json(const QByteArray &body, int status = 200) { return {status, "application/json", body}; }
-    static ScriptedAnswer silent() { return {200, {}, {}, true}; }
+    static ScriptedAnswer json(const QByteArray &body, int status = 200) { return {status, "application/json", body, false, {}}; }
+    static ScriptedAnswer silent() { return {200, {}, {}, true, {}}; }
+    static ScriptedAnswer redirect(const QString &location, int status = 302)
+    {
+        return {status, "text/plain", "moved", false, {{"Location", location.toUtf8()}}};
+    }
 };
 
 // A small HTTPS server on loopback that records every request and answers what the
@@ -83,6 +88,8 @@ public:
 
     // "https://127.0.0.1:<port>/"
     [[nodiscard]] QString baseUrl() const;
+    // The same listener under its other name, "https://localhost:<port>/": another origin.
+    [[nodiscard]] QString otherHostUrl() const;
     // The CA that signs a Trusted server's certificate.
     [[nodiscard]] static QString trustedCaFile() { return TestPki::shared().trustedCaFile(); }
 
