@@ -1,6 +1,7 @@
 // Reading the token from the credential store without holding up start-up: a read that
 // answers late, or not in time, through a stand-in for the store's read job.
 #include "core/TokenStore.h"
+#include "support/OwnFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@ class TestTokenStore : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
+        (void)tamrix::test::ownFolders();
         qunsetenv("TAMRIX_TOKEN_STORE");
         const QString path = TokenStore::fallbackFilePath();
         QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
