@@ -28,8 +28,23 @@ else
   where=(--test-dir "$build_dir")
 fi
 # A session bus of the run's own: no test registers a media player, inhibits the screen
-# saver or reaches a keyring on the desktop's bus.
+# saver or reaches a keyring on the desktop's bus. It starts no installed service either
+# (the accessibility bus, dconf): tests that want one bring a stand-in.
+cat >"$run_dir/bus.conf" <<CONF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir=$run_dir/runtime</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*"/>
+    <allow receive_sender="*"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+CONF
 status=0
-dbus-run-session -- xvfb-run -a -s "-screen 0 1280x800x24" \
+dbus-run-session --config-file="$run_dir/bus.conf" -- xvfb-run -a -s "-screen 0 1280x800x24" \
   ctest "${where[@]}" --output-on-failure -j 2 --timeout 600 "${labels[@]}" || status=$?
 exit "$status"
