@@ -1,5 +1,7 @@
 #include "DevHttp.h"
 
+#include "DevKeys.h"
+
 #include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -43,6 +45,17 @@ QByteArray methodName(QHttpServerRequest::Method method)
 QHttpServerResponder::StatusCode statusCode(int status)
 {
     return static_cast<QHttpServerResponder::StatusCode>(status);
+}
+
+// Compares in time that does not depend on where the texts differ. An empty secret matches nothing.
+bool sameSecret(const QByteArray &given, const QByteArray &secret)
+{
+    if (secret.isEmpty() || given.size() != secret.size())
+        return false;
+    unsigned char difference = 0;
+    for (qsizetype i = 0; i < secret.size(); ++i)
+        difference |= uchar(given.at(i) ^ secret.at(i));
+    return difference == 0;
 }
 
 } // namespace
@@ -152,9 +165,16 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
     r.peer = request.remoteAddress();
 
     DevReply reply;
-    // The test hooks are for the machine itself, whatever the server listens on.
+    // The test hooks are for the machine itself, whatever the server listens on, and there only
+    // for whoever can read the data directory: any local user can reach the port.
     if (r.path.startsWith(QLatin1String("/dev/")) && !r.fromLoopback())
         reply = DevReply::error(403, QStringLiteral("test hooks answer on loopback only"));
+    else if (r.path.startsWith(QLatin1String("/dev/"))
+             && !sameSecret(r.header(DevKeys::hookSecretHeader), m_hookSecret))
+        reply = DevReply::error(403, QStringLiteral("test hooks need the secret in the data directory's %1 file, sent in "
+                                                    "the %2 header")
+                                         .arg(QLatin1String(DevKeys::hookSecretFile),
+                                              QLatin1String(DevKeys::hookSecretHeader)));
     else
         reply = dispatch(r);
     qCDebug(lcDevHttp).noquote() << m_name << r.method << r.path << reply.status;

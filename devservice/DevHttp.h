@@ -72,6 +72,8 @@ public:
 
     // Answers a request directly (tests and the dev hooks use the same path).
     DevReply dispatch(const DevRequest &request) const;
+    // Requests under "/dev/" must carry this in DevKeys::hookSecretHeader; none set, none pass.
+    void setHookSecret(const QByteArray &secret) { m_hookSecret = secret; }
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -80,6 +82,7 @@ protected:
 private:
     QString m_name;
     QString m_error;
+    QByteArray m_hookSecret;
     QHash<QString, DevHandler> m_exact;
     std::vector<std::pair<QString, DevHandler>> m_prefixes;
 };

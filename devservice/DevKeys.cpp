@@ -8,6 +8,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cctype>
 
 namespace tamrix::dev {
 
@@ -91,6 +92,38 @@ std::optional<ServiceProfile> DevKeys::loadOrCreate(const QString &dataDir, QStr
         return std::nullopt;
     }
     return p;
+}
+
+std::optional<QByteArray> DevKeys::loadOrCreateHookSecret(const QString &dataDir, QString *error)
+{
+    const QString path = dataDir + QLatin1Char('/') + QLatin1String(hookSecretFile);
+    QFile file(path);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("cannot read %1: %2").arg(path, file.errorString());
+            return std::nullopt;
+        }
+        const QByteArray secret = file.readAll().trimmed();
+        const bool hex = std::all_of(secret.cbegin(), secret.cend(), [](char c) { return std::isxdigit(uchar(c)); });
+        if (secret.size() < 32 || !hex) {
+            *error = QStringLiteral("%1 is damaged; delete it to draw a new secret").arg(path);
+            return std::nullopt;
+        }
+        return secret;
+    }
+    const QByteArray secret = randomFrom(kHex, 64).toLatin1();
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, out.errorString());
+        return std::nullopt;
+    }
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    out.write(secret + '\n');
+    if (!out.commit()) {
+        *error = QStringLiteral("cannot write %1: %2").arg(path, out.errorString());
+        return std::nullopt;
+    }
+    return secret;
 }
 
 } // namespace tamrix::dev

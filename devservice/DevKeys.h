@@ -2,7 +2,10 @@
 
 #include "core/ServiceProfile.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 namespace tamrix::dev {
 
@@ -15,6 +18,12 @@ public:
     // Reads DIR/keys.json or makes it. Only the key fields of the result are set.
     static std::optional<ServiceProfile> loadOrCreate(const QString &dataDir, QString *error);
     static ServiceProfile generate();
+
+    // The test hooks' secret: drawn on first start and kept, readable by the owner only, in
+    // DIR/hook-secret. Every "/dev/" request must carry it in the header below.
+    static std::optional<QByteArray> loadOrCreateHookSecret(const QString &dataDir, QString *error);
+    static constexpr char hookSecretFile[] = "hook-secret";
+    static constexpr char hookSecretHeader[] = "X-Tamrix-Hook-Secret";
 };
 
 } // namespace tamrix::dev

@@ -194,6 +194,11 @@ bool DevService::start(QString *error)
     if (!keys)
         return false;
     m_profile = *keys;
+    const auto hookSecret = DevKeys::loadOrCreateHookSecret(m_options.dataDir, error);
+    if (!hookSecret)
+        return false;
+    for (DevServer *server : {m_api, m_static, m_report})
+        server->setHookSecret(*hookSecret);
     m_scrambler = std::make_unique<Scrambler>(m_profile.scrambleKey, m_profile.emptySentinels);
 
     const DevPki pki(m_options.dataDir + QStringLiteral("/tls"));

@@ -52,7 +52,7 @@ public:
     [[nodiscard]] qint64 nowMillis() const;
 
     // An API endpoint. Its "data" is scrambled when `scrambled` (switchable later).
-    // Paths under "/dev/" answer on loopback only.
+    // Paths under "/dev/" answer on loopback only, and only with the hook secret (DevKeys).
     void apiRoute(const QString &path, std::function<ApiAnswer(const DevRequest &)> handler, bool scrambled = false);
     void setScrambled(const QString &path, bool on);
     [[nodiscard]] bool isScrambled(const QString &path) const { return m_scrambled.contains(path); }

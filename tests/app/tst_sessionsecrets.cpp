@@ -5,6 +5,7 @@
 #include "config/AppFonts.h"
 #include "core/AppState.h"
 #include "core/LocalStore.h"
+#include "core/TokenStore.h"
 #include "core/UtileStore.h"
 #include "net/HttpTraceOutput.h"
 #include "pages/index/DiyIndexPageModel.h"
@@ -19,6 +20,7 @@
 
 #include <QCryptographicHash>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QSignalSpy>
@@ -88,6 +90,20 @@ class TestSessionSecrets : public QObject
     QTemporaryDir m_home;
     test::DevServiceProcess m_service;
 
+    // Whether a file lies under the folder the test scans (links resolved).
+    bool insideHome(const QString &path) const
+    {
+        const QString home = QFileInfo(m_home.path()).canonicalFilePath();
+        const QString dir = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+        return !home.isEmpty() && QString(dir + QLatin1Char('/')).startsWith(QString(home + QLatin1Char('/')));
+    }
+
+    static bool fileHolds(const QString &path, const QByteArray &bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains(bytes);
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -124,6 +140,10 @@ private Q_SLOTS:
             QVERIFY(token.size() >= 8);
             LocalStore::setUserId(AppState::currentUserId());
         }
+        // The token file is one the scan below reads: it holds the token now.
+        const QString tokenFile = TokenStore::fallbackFilePath();
+        QVERIFY2(insideHome(tokenFile), qPrintable(tokenFile));
+        QTRY_VERIFY(fileHolds(tokenFile, token.toUtf8()));
 
         // Browsing: a home feed and a title.
         {
@@ -182,6 +202,7 @@ private Q_SLOTS:
                      qPrintable(file.fileName() + QLatin1String(" holds the password")));
         }
         QVERIFY(QFile::exists(LocalStore::settings().fileName()));
+        QVERIFY2(insideHome(LocalStore::settings().fileName()), qPrintable(LocalStore::settings().fileName()));
         QVERIFY(files >= 1);
     }
 };

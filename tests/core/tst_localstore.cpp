@@ -1,6 +1,7 @@
 #include "core/LocalStore.h"
 #include "core/TokenStore.h"
 #include "core/UtileStore.h"
+#include "support/OwnFolders.h"
 
 #include <QtTest>
 
@@ -21,7 +22,7 @@ class TestLocalStore : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
+        (void)tamrix::test::ownFolders();
         qputenv("TAMRIX_TOKEN_STORE", "file");
         LocalStore::initialize();
         LocalStore::settings().clear();

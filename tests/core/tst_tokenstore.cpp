@@ -3,6 +3,7 @@
 // reads that answer late or not in time, and sign-outs and sign-ins that must hold on the
 // next run whatever the keychain managed to do in this one.
 #include "core/TokenStore.h"
+#include "support/OwnFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,6 +86,7 @@ class TestTokenStore : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
+        (void)tamrix::test::ownFolders();
         QVERIFY(m_config.isValid());
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
         qunsetenv("TAMRIX_TOKEN_STORE");

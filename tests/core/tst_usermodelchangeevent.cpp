@@ -3,6 +3,7 @@
 #include "core/UserModelChangeEvent.h"
 #include "core/UtileStore.h"
 #include "model/AppConfigData.h"
+#include "support/OwnFolders.h"
 
 #include <QtTest>
 
@@ -26,7 +27,7 @@ class TestUserModelChangeEvent : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
+        (void)tamrix::test::ownFolders();
         qputenv("TAMRIX_TOKEN_STORE", "file");
         LocalStore::initialize();
     }

@@ -9,7 +9,6 @@
 #include "support/FutureWait.h"
 
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -103,20 +102,16 @@ inline QString sendSmsCode(DevServiceProcess &service, const QString &mobile)
     return dataOf(last).value(QLatin1String("code")).toString();
 }
 
-// The client's settings and token in a throw-away home, and one service to talk to.
+// The client's settings and token in the program's own folders, and one service to talk to.
 struct ServiceUnderTest
 {
     explicit ServiceUnderTest(QStringList serviceArguments = {}) : service(std::move(serviceArguments)) {}
 
-    QTemporaryDir home;
     DevServiceProcess service;
 
     // Empty text when ready, else why not.
     QString start()
     {
-        if (!home.isValid())
-            return QStringLiteral("no temporary directory");
-        qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
         useTestStore();
         if (!service.start())
             return service.errorString();

@@ -1,5 +1,6 @@
 // The reference service as a whole: its profile, the configuration and release answers,
 // the envelope's refusals, scrambling switched per endpoint, and how it refuses to start.
+#include "DevKeys.h"
 #include "core/AppState.h"
 #include "model/AppConfigData.h"
 #include "net/Http.h"
@@ -16,10 +17,13 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tamrix;
 using namespace tamrix::test;
+
+Q_DECLARE_METATYPE(std::optional<QByteArray>)
 
 class TestServiceBasics : public QObject
 {
@@ -195,7 +199,8 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, body);
         const auto answer = m_service.post(m_service.profile().apiBaseUrl + QStringLiteral("dev/release"), body,
-                                           "application/json");
+                                           "application/json",
+                                           {{DevServiceProcess::hookSecretHeader(), m_service.hookSecret()}});
         QCOMPARE(QJsonDocument::fromJson(answer.body).object().value(QLatin1String("code")).toInt(-1), 0);
     }
 
@@ -238,6 +243,76 @@ private Q_SLOTS:
         const QJsonObject envelope = envelopeOf(AppConfigModel::getApi());
         m_service.call(QStringLiteral("/dev/config"), {{"V", false}});
         QCOMPARE(envelope.value(QLatin1String("data")).toObject().value(QLatin1String("V")), QJsonValue(true));
+    }
+
+    // Any local user reaches the port: a hook without the data directory's secret is refused
+    // and changes nothing.
+    void hooksWantTheSecret_data()
+    {
+        QTest::addColumn<QString>("hook");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<std::optional<QByteArray>>("secret");
+        const QString answer = QStringLiteral("/dev/answer");
+        const QJsonObject fixed{{"path", "/tvapi/Index/getAppConfig"}, {"body", R"({"code":1,"data":{"V":true}})"}};
+        const QByteArray right = m_service.hookSecret();
+        QByteArray wrong = right;
+        wrong[wrong.size() - 1] = wrong.back() == '0' ? '1' : '0';
+        QTest::newRow("no header") << answer << fixed << std::optional<QByteArray>();
+        QTest::newRow("empty") << answer << fixed << std::optional<QByteArray>(QByteArray(""));
+        QTest::newRow("last digit wrong") << answer << fixed << std::optional<QByteArray>(wrong);
+        QTest::newRow("cut short") << answer << fixed << std::optional<QByteArray>(right.left(right.size() - 1));
+        QTest::newRow("twice over") << answer << fixed << std::optional<QByteArray>(right + right);
+        QTest::newRow("review flag, none") << QStringLiteral("/dev/config") << QJsonObject{{"V", true}}
+                                           << std::optional<QByteArray>();
+        QTest::newRow("review flag, wrong") << QStringLiteral("/dev/config") << QJsonObject{{"V", true}}
+                                            << std::optional<QByteArray>(wrong);
+    }
+
+    void hooksWantTheSecret()
+    {
+        QFETCH(QString, hook);
+        QFETCH(QJsonObject, body);
+        QFETCH(std::optional<QByteArray>, secret);
+        QCOMPARE(m_service.hookSecret().size(), 64);
+        QList<QPair<QByteArray, QByteArray>> headers;
+        if (secret)
+            headers.append({DevServiceProcess::hookSecretHeader(), *secret});
+        const auto refused = m_service.post(m_service.profile().apiBaseUrl + hook.mid(1),
+                                            QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json",
+                                            headers);
+        QCOMPARE(refused.status, 403);
+        // The configuration still answers for itself, scrambled, with the review flag off.
+        const QJsonObject raw = QJsonDocument::fromJson(
+            m_service.post(m_service.profile().apiBaseUrl + QStringLiteral("tvapi/Index/getAppConfig"), {},
+                           "application/json").body).object();
+        QCOMPARE(raw.value(QLatin1String("isJiami")).toBool(), true);
+        const QJsonObject envelope = envelopeOf(AppConfigModel::getApi());
+        QCOMPARE(envelope.value(QLatin1String("data")).toObject().value(QLatin1String("V")), QJsonValue(false));
+
+        // The same request with the secret does change it (and is undone).
+        QCOMPARE(m_service.call(hook, body).value(QLatin1String("code")).toInt(), 1);
+        const QJsonObject changed = envelopeOf(AppConfigModel::getApi());
+        QCOMPARE(changed.value(QLatin1String("data")).toObject().value(QLatin1String("V")), QJsonValue(true));
+        if (hook == QLatin1String("/dev/answer"))
+            m_service.call(hook, {{"path", body.value(QLatin1String("path"))}, {"body", QJsonValue::Null}});
+        else
+            m_service.call(hook, {{"V", false}});
+    }
+
+    // Drawn once, kept owner-only, and the same on every later start.
+    void hookSecretIsKeptOwnerOnly()
+    {
+        const QString path = m_service.dataDir() + QLatin1Char('/') + QLatin1String(dev::DevKeys::hookSecretFile);
+        QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                                             | QFileDevice::WriteOther),
+                 QFileDevice::Permissions());
+        QString error;
+        QCOMPARE(dev::DevKeys::loadOrCreateHookSecret(m_service.dataDir(), &error), std::optional(m_service.hookSecret()));
+        QTemporaryDir fresh;
+        const auto first = dev::DevKeys::loadOrCreateHookSecret(fresh.path(), &error);
+        QVERIFY2(first, qPrintable(error));
+        QVERIFY(*first != m_service.hookSecret());
+        QCOMPARE(dev::DevKeys::loadOrCreateHookSecret(fresh.path(), &error), first);
     }
 
     void clockSkewShiftsServerTime()

@@ -85,10 +85,13 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, answer);
         m_server.script(configPath(), ScriptedAnswer::json(answer));
+        test::LogCapture log(QByteArrayLiteral("tamrix.config"));
         bool called = false;
         AppConfigModel::instance().reload([&](const QJsonObject &) { called = true; });
-        QVERIFY(waitForPath(configPath()));
-        QTest::qWait(50);
+        // The answer's own line says it was handled, and how: only then is "nothing" a result.
+        QTRY_COMPARE_WITH_TIMEOUT(log.lines().size(), 1, 10000);
+        QVERIFY2(log.lines().first().startsWith(QLatin1String("remote configuration not loaded:")),
+                 qPrintable(log.lines().first()));
         QVERIFY(!called);
         QVERIFY(!AppState::currentConfig());
     }

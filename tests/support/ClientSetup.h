@@ -4,22 +4,16 @@
 #include "core/ServiceProfile.h"
 #include "net/HttpRequest.h"
 #include "support/HttpsTestServer.h"
+#include "support/OwnFolders.h"
 #include "support/TestProfile.h"
-
-#include <QSettings>
-#include <QStandardPaths>
 
 namespace tamrix::test {
 
-// Settings and the token file in the test's own places, never the user's keyring.
+// Settings and the token file in the program's own folder, never the user's keyring.
 inline void useTestStore()
 {
     qputenv("TAMRIX_TOKEN_STORE", "file");
-    QStandardPaths::setTestModeEnabled(true);
-    // ctest runs programs side by side: each keeps its settings in its own folder, so one
-    // program's stored choices never leak into another's start.
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                       QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    (void)ownFolders();
     LocalStore::initialize();
 }
 

@@ -1,9 +1,11 @@
 #include "support/DevServiceProcess.h"
 
+#include "DevKeys.h"
 #include "net/HttpRequest.h"
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -75,6 +77,12 @@ bool DevServiceProcess::start()
                     return false;
                 }
                 m_profile = *profile;
+                QFile secret(m_dir->filePath(QLatin1String(dev::DevKeys::hookSecretFile)));
+                if (!secret.open(QIODevice::ReadOnly)) {
+                    m_error = QStringLiteral("hook secret: ") + secret.errorString();
+                    return false;
+                }
+                m_hookSecret = secret.readAll().trimmed();
                 return true;
             }
         }
@@ -141,10 +149,16 @@ DevServiceProcess::Fetched DevServiceProcess::post(const QString &url, const QBy
     return finish(manager().post(request, body));
 }
 
+QByteArray DevServiceProcess::hookSecretHeader()
+{
+    return QByteArray(dev::DevKeys::hookSecretHeader);
+}
+
 QJsonObject DevServiceProcess::call(const QString &path, const QJsonObject &body)
 {
     QString url = m_profile.apiBaseUrl + (path.startsWith(QLatin1Char('/')) ? path.mid(1) : path);
-    const Fetched f = post(url, QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json");
+    const Fetched f = post(url, QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json",
+                           {{hookSecretHeader(), m_hookSecret}});
     return QJsonDocument::fromJson(f.body).object();
 }
 

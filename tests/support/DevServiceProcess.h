@@ -2,6 +2,7 @@
 
 #include "core/ServiceProfile.h"
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QProcess>
@@ -34,9 +35,12 @@ public:
     // Makes this service the client's peer: current profile and trusted CA.
     void pointClientHere() const;
 
-    // POSTs JSON to a path of the API server ("/dev/..."), outside the client's code, and
-    // returns the answer's object (empty on failure).
+    // POSTs JSON to a path of the API server ("/dev/..."), outside the client's code, with the
+    // hooks' secret, and returns the answer's object (empty on failure).
     QJsonObject call(const QString &path, const QJsonObject &body = {});
+    // The secret the hooks want, read from the data directory, and the header that carries it.
+    [[nodiscard]] const QByteArray &hookSecret() const { return m_hookSecret; }
+    [[nodiscard]] static QByteArray hookSecretHeader();
     // GET of a whole address with the service's CA; status and body.
     struct Fetched
     {
@@ -56,6 +60,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<QProcess> m_process;
     ServiceProfile m_profile;
+    QByteArray m_hookSecret;
     QString m_error;
     QString m_output;
 };

@@ -10,6 +10,7 @@
 #include "core/UserModelChangeEvent.h"
 #include "pages/index/IndexPageModel.h"
 #include "router/AppRoter.h"
+#include "support/OwnFolders.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -66,7 +67,7 @@ class TestIndexPage : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
+        (void)tamrix::test::ownFolders();
         qputenv("TAMRIX_TOKEN_STORE", "file");
         LocalStore::initialize();
         tamrix::AppFonts::install();

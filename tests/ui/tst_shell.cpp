@@ -6,6 +6,7 @@
 #include "config/ScreenScale.h"
 #include "core/AppState.h"
 #include "router/AppRoter.h"
+#include "support/FrameWait.h"
 #include "window/FirstFrameReporter.h"
 #include "window/ImageActivity.h"
 #include "window/Toast.h"
@@ -226,7 +227,7 @@ private Q_SLOTS:
         QCOMPARE(probe->property("title").toString(), QStringLiteral("چەكلەندى"));
         QTest::keyClick(m_window, Qt::Key_Escape);
         QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(5, 700));
-        QTest::qWait(50);
+        QVERIFY(tamrix::test::waitForNextFrame(m_window));
         QVERIFY(!f.isFinished());
         QVERIFY(findItem(m_window->contentItem(), QStringLiteral("probeNotice")));
         QMetaObject::invokeMethod(probe, "finished", Q_ARG(QVariant, QVariant()));
@@ -278,15 +279,14 @@ private Q_SLOTS:
 
         tamrix::ImageActivity::instance()->begin(); // a picture still loading
         window->setProperty("homeReady", true);
-        window->update();
-        QTest::qWait(200);
+        // A frame with the feed shown and the picture loading: not the first one.
+        QVERIFY(tamrix::test::waitForNextFrame(window));
         QCOMPARE(reported.count(), 0);
 
         tamrix::ImageActivity::instance()->end();
         QTRY_COMPARE(reported.count(), 1);
         QVERIFY(reported.at(0).at(0).toLongLong() >= 0);
-        window->update();
-        QTest::qWait(100);
+        QVERIFY(tamrix::test::waitForNextFrame(window));
         QCOMPARE(reported.count(), 1); // once
     }
 };
