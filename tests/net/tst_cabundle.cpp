@@ -3,10 +3,10 @@
 // certified address still works while a development CA is set.
 #include "net/CaBundle.h"
 #include "support/HttpsTestServer.h"
+#include "support/OwnFolders.h"
 
 #include <QSslCertificate>
 #include <QSslConfiguration>
-#include <QStandardPaths>
 #include <QtTest>
 
 using namespace tamrix;
@@ -16,7 +16,7 @@ class TestCaBundle : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void initTestCase() { (void)test::ownFolders(); }
 
     void systemAndExtra()
     {
