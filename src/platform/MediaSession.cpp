@@ -2,6 +2,7 @@
 
 #include "platform/NowPlaying.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tamrix {
@@ -87,6 +88,30 @@ void MediaSession::setRate(double rate)
     changed(Change::Rate);
 }
 
+void MediaSession::setRates(const QList<double> &rates)
+{
+    QList<double> offered;
+    for (const double r : rates) {
+        if (std::isfinite(r) && r > 0)
+            offered.append(r);
+    }
+    std::sort(offered.begin(), offered.end());
+    if (offered == m_rates)
+        return;
+    m_rates = offered;
+    changed(Change::Rate);
+}
+
+double MediaSession::minimumRate() const
+{
+    return m_rates.isEmpty() ? m_rate : m_rates.constFirst();
+}
+
+double MediaSession::maximumRate() const
+{
+    return m_rates.isEmpty() ? m_rate : m_rates.constLast();
+}
+
 void MediaSession::setVolume(double percent)
 {
     if (percent == m_volume)
@@ -165,6 +190,25 @@ void MediaSession::requestVolume(double percent)
 {
     if (std::isfinite(percent))
         Q_EMIT volumeRequested(std::max(percent, 0.0));
+}
+
+void MediaSession::requestRate(double rate)
+{
+    if (!std::isfinite(rate) || rate < 0)
+        return;
+    if (rate == 0) {
+        requestPause();
+        return;
+    }
+    if (m_rates.isEmpty())
+        return;
+    // The nearest offered speed; halfway between two, the slower.
+    double nearest = m_rates.constFirst();
+    for (const double r : std::as_const(m_rates)) {
+        if (std::abs(r - rate) < std::abs(nearest - rate))
+            nearest = r;
+    }
+    Q_EMIT rateRequested(nearest);
 }
 
 void MediaSession::requestRaise()

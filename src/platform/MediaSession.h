@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -40,6 +41,8 @@ public:
     // Every position the page shows; one that does not follow from steady playback is a jump.
     void setPosition(double seconds);
     void setRate(double rate);
+    // The speeds the page offers, in any order; the desktop may pick only among them.
+    void setRates(const QList<double> &rates);
     void setVolume(double percent);
     void setCanGoNext(bool can);
     // Whether something answers raiseRequested by bringing the window to the front.
@@ -58,6 +61,9 @@ public:
     [[nodiscard]] Status status() const { return m_status; }
     [[nodiscard]] double position() const { return m_position; }
     [[nodiscard]] double rate() const { return m_rate; }
+    // The slowest and fastest offered speeds; the current one while none are offered.
+    [[nodiscard]] double minimumRate() const;
+    [[nodiscard]] double maximumRate() const;
     [[nodiscard]] double volume() const { return m_volume; }
     [[nodiscard]] bool canGoNext() const { return m_canGoNext; }
     [[nodiscard]] bool canRaise() const { return m_canRaise; }
@@ -74,6 +80,8 @@ public:
     // Outside the track, or without a known length, nothing happens.
     void requestPosition(double seconds);
     void requestVolume(double percent);
+    // Snaps to the nearest offered speed; 0 pauses, as the desktop's protocol asks.
+    void requestRate(double rate);
     void requestRaise();
 
 Q_SIGNALS:
@@ -84,6 +92,7 @@ Q_SIGNALS:
     void seekRequested(double offsetSeconds);
     void setPositionRequested(double seconds);
     void volumeRequested(double percent);
+    void rateRequested(double rate); // one of the offered speeds
     void raiseRequested();
 
 public:
@@ -117,6 +126,7 @@ private:
     Status m_status = Status::Stopped;
     double m_position = 0;
     double m_rate = 1.0;
+    QList<double> m_rates;
     double m_volume = 100;
     bool m_canGoNext = false;
     bool m_canRaise = false;

@@ -70,7 +70,8 @@ public:
     [[nodiscard]] bool canRaise() const { return m_session.canRaise(); }
     [[nodiscard]] bool hasTrackList() const { return false; }
     [[nodiscard]] QString identity() const { return QStringLiteral("TamrixTV"); }
-    [[nodiscard]] QString desktopEntry() const { return QStringLiteral("tamrix"); }
+    // The installed entry's name, without ".desktop", so the desktop finds our icon and name.
+    [[nodiscard]] QString desktopEntry() const { return QStringLiteral("tv.tamrix.TamrixTV"); }
     [[nodiscard]] QStringList supported() const { return {}; }
 
 public Q_SLOTS:
@@ -86,13 +87,13 @@ class PlayerAdaptor : public QDBusAbstractAdaptor
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.mpris.MediaPlayer2.Player")
     Q_PROPERTY(QString PlaybackStatus READ playbackStatus)
-    Q_PROPERTY(double Rate READ rate)
+    Q_PROPERTY(double Rate READ rate WRITE setRate)
     Q_PROPERTY(QVariantMap Metadata READ metadata)
     Q_PROPERTY(double Volume READ volume WRITE setVolume)
     Q_PROPERTY(qlonglong Position READ position)
-    // The rate follows the page's speed choice; the desktop cannot change it.
-    Q_PROPERTY(double MinimumRate READ rate)
-    Q_PROPERTY(double MaximumRate READ rate)
+    // The page's slowest and fastest speeds; a rate set between them snaps to the nearest offered.
+    Q_PROPERTY(double MinimumRate READ minimumRate)
+    Q_PROPERTY(double MaximumRate READ maximumRate)
     Q_PROPERTY(bool CanGoNext READ canGoNext)
     Q_PROPERTY(bool CanGoPrevious READ canGoPrevious)
     Q_PROPERTY(bool CanPlay READ canPlay)
@@ -119,6 +120,9 @@ public:
         return QStringLiteral("Stopped");
     }
     [[nodiscard]] double rate() const { return m_session.rate(); }
+    void setRate(double rate) { m_session.requestRate(rate); }
+    [[nodiscard]] double minimumRate() const { return m_session.minimumRate(); }
+    [[nodiscard]] double maximumRate() const { return m_session.maximumRate(); }
     [[nodiscard]] QVariantMap metadata() const
     {
         QVariantMap map { { QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId(m_session)) } };
@@ -184,6 +188,10 @@ public:
 
     ~DbusNowPlaying() override
     {
+        // Nothing may reach the adaptors once they are gone: the object leaves the bus while
+        // the connection is still there to take it off; closing the connection drops the name.
+        if (m_bus)
+            m_bus->unregisterObject(kPath);
         m_bus.reset();
         QDBusConnection::disconnectFromBus(m_connectionName);
     }

@@ -34,6 +34,8 @@ const QString kPoster = QStringLiteral("https://127.0.0.1:8443/upload/poster/7.j
 const char *const kChildEnv = "TAMRIX_TEST_MEDIA_SESSION_CHILD";
 
 constexpr qlonglong kSecond = 1000000;
+// The speeds the player page offers, as it hands them over.
+const QList<double> kSpeeds { 0.5, 0.67, 0.8, 1.0, 1.25, 1.5, 2.0 };
 
 // A{sv} and the other containers arrive as QDBusArgument; everything else is plain already.
 QVariant plain(const QVariant &value)
@@ -76,6 +78,8 @@ public:
             [this](double seconds) { lines << QStringLiteral("position %1").arg(seconds); });
         connect(&session, &MediaSession::volumeRequested, this,
             [this](double percent) { lines << QStringLiteral("volume %1").arg(percent); });
+        connect(&session, &MediaSession::rateRequested, this,
+            [this](double rate) { lines << QStringLiteral("rate %1").arg(rate); });
     }
     QStringList lines;
 };
@@ -101,7 +105,7 @@ public Q_SLOTS:
     void seeked(qlonglong position) { seeks.append(position); }
 };
 
-enum class Action { Status, Track, Duration, Rate, CanGoNext, CanRaise, SameStatus };
+enum class Action { Status, Track, Duration, Rate, Rates, CanGoNext, CanRaise, SameStatus };
 
 } // namespace
 
@@ -288,6 +292,22 @@ void TestMediaSession::requestsFromTheDesktop_data()
     QTest::newRow("Volume set below nothing")
         << kProperties << "Set" << QVariantList { kPlayer, "Volume", QVariant::fromValue(QDBusVariant(-0.2)) } << 600.0
         << 1800.0 << false << QStringList { "volume 0" };
+    const auto setRate = [](double rate) {
+        return QVariantList { kPlayer, "Rate", QVariant::fromValue(QDBusVariant(rate)) };
+    };
+    QTest::newRow("Rate offered") << kProperties << "Set" << setRate(1.5) << 600.0 << 1800.0 << false
+                                  << QStringList { "rate 1.5" };
+    QTest::newRow("Rate snaps to the nearest speed")
+        << kProperties << "Set" << setRate(1.3) << 600.0 << 1800.0 << false << QStringList { "rate 1.25" };
+    QTest::newRow("Rate between two thirds and four fifths")
+        << kProperties << "Set" << setRate(0.7) << 600.0 << 1800.0 << false << QStringList { "rate 0.67" };
+    QTest::newRow("Rate below the slowest")
+        << kProperties << "Set" << setRate(0.1) << 600.0 << 1800.0 << false << QStringList { "rate 0.5" };
+    QTest::newRow("Rate above the fastest")
+        << kProperties << "Set" << setRate(8.0) << 600.0 << 1800.0 << false << QStringList { "rate 2" };
+    QTest::newRow("Rate 0 pauses") << kProperties << "Set" << setRate(0.0) << 600.0 << 1800.0 << false
+                                   << QStringList { "pause" };
+    QTest::newRow("Rate backwards") << kProperties << "Set" << setRate(-1.0) << 600.0 << 1800.0 << false << none;
     QTest::newRow("Raise with nothing to raise")
         << kRoot << "Raise" << QVariantList() << 600.0 << 1800.0 << false << none;
     QTest::newRow("Quit") << kRoot << "Quit" << QVariantList() << 600.0 << 1800.0 << false << none;
@@ -314,6 +334,7 @@ void TestMediaSession::requestsFromTheDesktop()
     m_session->setPosition(position);
     m_session->setStatus(MediaSession::Status::Playing);
     m_session->setCanGoNext(nextEpisode);
+    m_session->setRates(kSpeeds);
     for (QVariant &argument : arguments) {
         if (argument == QStringLiteral("current"))
             argument = current;
@@ -348,7 +369,8 @@ void TestMediaSession::propertiesReadBack()
     m_session->start();
     const QVariantMap root = getAll(kRoot);
     QCOMPARE(root.value(QStringLiteral("Identity")), QVariant(QStringLiteral("TamrixTV")));
-    QCOMPARE(root.value(QStringLiteral("DesktopEntry")), QVariant(QStringLiteral("tamrix")));
+    // The installed entry is tv.tamrix.TamrixTV.desktop.
+    QCOMPARE(root.value(QStringLiteral("DesktopEntry")), QVariant(QStringLiteral("tv.tamrix.TamrixTV")));
     QCOMPARE(root.value(QStringLiteral("CanQuit")), QVariant(false));
     QCOMPARE(root.value(QStringLiteral("CanRaise")), QVariant(false));
     QCOMPARE(root.value(QStringLiteral("HasTrackList")), QVariant(false));
@@ -367,6 +389,7 @@ void TestMediaSession::propertiesReadBack()
     m_session->setStatus(MediaSession::Status::Paused);
     m_session->setPosition(42);
     m_session->setRate(1.25);
+    m_session->setRates(kSpeeds);
     m_session->setVolume(80);
     m_session->setCanRaise(true);
 
@@ -388,6 +411,8 @@ void TestMediaSession::propertiesReadBack()
     QCOMPARE(player.value(QStringLiteral("Position")), QVariant::fromValue(42 * kSecond));
     QCOMPARE(get(kPlayer, QStringLiteral("Position")), QVariant::fromValue(42 * kSecond));
     QCOMPARE(player.value(QStringLiteral("Rate")), QVariant(1.25));
+    QCOMPARE(player.value(QStringLiteral("MinimumRate")), QVariant(0.5));
+    QCOMPARE(player.value(QStringLiteral("MaximumRate")), QVariant(2.0));
     QCOMPARE(player.value(QStringLiteral("Volume")), QVariant(0.8));
     QCOMPARE(player.value(QStringLiteral("CanPlay")), QVariant(true));
     QCOMPARE(player.value(QStringLiteral("CanPause")), QVariant(true));
@@ -410,6 +435,7 @@ void TestMediaSession::propertiesChanged_data()
                                   << QStringList { "CanPause", "CanPlay", "CanSeek", "Metadata" };
     QTest::newRow("length") << Action::Duration << kPlayer << QStringList { "CanSeek", "Metadata" };
     QTest::newRow("speed") << Action::Rate << kPlayer << QStringList { "MaximumRate", "MinimumRate", "Rate" };
+    QTest::newRow("offered speeds") << Action::Rates << kPlayer << QStringList { "MaximumRate", "MinimumRate", "Rate" };
     QTest::newRow("a next episode exists") << Action::CanGoNext << kPlayer << QStringList { "CanGoNext" };
     QTest::newRow("a window to raise") << Action::CanRaise << kRoot << QStringList { "CanRaise" };
 }
@@ -439,6 +465,9 @@ void TestMediaSession::propertiesChanged()
         break;
     case Action::Rate:
         m_session->setRate(2.0);
+        break;
+    case Action::Rates:
+        m_session->setRates(kSpeeds);
         break;
     case Action::CanGoNext:
         m_session->setCanGoNext(true);

@@ -1,6 +1,8 @@
 // The player page in a real window (Xvfb, OpenGL) against the reference service: the
 // picture with its loading indicator until the first frame, the back panel with the
-// title's name at the top left, and the back arrow clicked as a user does.
+// title's name at the top left, the back arrow clicked as a user does; the subtitles as
+// playback, the show switch and an episode change drive them; and both tracks measured
+// inside their layer in the 300 x 200 mini window.
 #include "UiTestSupport.h"
 
 #include "config/AppFonts.h"
@@ -11,6 +13,10 @@
 #include "core/UserModelChangeEvent.h"
 #include "devservice/AccountKit.h"
 #include "model/UserModel.h"
+#include "pages/player/MoviePlayerV3Model.h"
+#include "pages/player/PlayerControlsModel.h"
+#include "pages/player/PlayerSubtitleModel.h"
+#include "pages/player/SubtitleSettingModel.h"
 #include "player/ExtVideo.h"
 #include "player/MpvCore.h"
 #include "router/AppRoter.h"
@@ -24,7 +30,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
@@ -46,6 +54,42 @@ QQuickItem *itemNamed(QQuickItem *root, const QString &name)
 QPoint centreOf(QQuickItem *item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+QList<qint64> selectedIds(const PlayerSubtitleModel *subs)
+{
+    QList<qint64> out;
+    for (const QVariant &row : subs->selectedRows())
+        out << row.toMap().value(QStringLiteral("id")).toLongLong();
+    return out;
+}
+
+// Every cue of the reference service ends with the second it starts at, "(0:SS)"; -1 for none.
+int cueSecond(const QString &text)
+{
+    static const QRegularExpression stamp(QStringLiteral("\\(0:(\\d\\d)\\)"));
+    const QRegularExpressionMatch m = stamp.match(text);
+    return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// The pixels of one colour (give or take the video's blending at the edges).
+QRect inkOf(const QImage &image, QRgb colour)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(colour)) <= 12 && qAbs(qGreen(p) - qGreen(colour)) <= 12
+                && qAbs(qBlue(p) - qBlue(colour)) <= 12)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+QString describe(const QRectF &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
 } // namespace
@@ -77,6 +121,22 @@ class TestMoviePlayerPage : public QObject
         if (!QTest::qWaitForWindowExposed(window.get()))
             return {};
         return window;
+    }
+
+    // A click on the item once it and its panel have faded in and the page has settled.
+    static void click(QQuickWindow *window, QQuickItem *target)
+    {
+        QVERIFY(target);
+        const auto settled = [target] {
+            for (QQuickItem *i = target; i; i = i->parentItem()) {
+                if (i->opacity() < 1)
+                    return false;
+            }
+            return target->isVisible();
+        };
+        QTRY_VERIFY(settled());
+        QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(window));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(target));
     }
 
 private Q_SLOTS:
@@ -231,6 +291,164 @@ private Q_SLOTS:
         QTRY_COMPARE(secondReports.count(), 2);
         QCOMPARE(secondReports.last().at(0).toMap().value(QStringLiteral("action")).toInt(), 4);
         QTRY_COMPARE(MpvCore::liveCount(), 0);
+    }
+
+    void subtitlesFollowPlaybackTheSwitchAndTheEpisode()
+    {
+        auto window = open(QStringLiteral("/player?id=1&curKisimIndex=2"));
+        QVERIFY(window);
+        QQuickItem *root = window->contentItem();
+        QQuickItem *page = itemNamed(root, QStringLiteral("page"));
+        auto *model = page->property("model").value<MoviePlayerV3Model *>();
+        auto *controls = page->property("controls").value<PlayerControlsModel *>();
+        auto *subs = page->property("subtitles").value<PlayerSubtitleModel *>();
+        QQuickItem *layer = itemNamed(root, QStringLiteral("subtitleLayer"));
+        QQuickItem *box = itemNamed(root, QStringLiteral("subtitleBox"));
+        QVERIFY(model && controls && subs && layer && box);
+        controls->setHideDelayForTests(600000);
+
+        // The episode's list, its first two tracks shown (Uyghur, and Chinese descrambled).
+        QTRY_COMPARE_WITH_TIMEOUT(selectedIds(subs), (QList<qint64>{10021, 10022}), kWaitMs);
+
+        // The text follows playback: each cue shows while the position is inside it, both
+        // tracks on the same cue, and the box shows what the model says.
+        struct Seen
+        {
+            QStringList texts;
+            QStringList boxTexts;
+            qint64 second;
+        };
+        QList<Seen> seen;
+        const auto watch = connect(subs, &PlayerSubtitleModel::textsChanged, this, [&] {
+            seen.append({subs->texts(), box->property("texts").toStringList(), model->positionSeconds()});
+        });
+        const auto cueStarts = [&] {
+            QSet<int> starts;
+            for (const Seen &s : std::as_const(seen))
+                starts << cueSecond(s.texts.value(0));
+            starts.remove(-1);
+            return starts.size();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(cueStarts() >= 3, kWaitMs);
+        for (const Seen &s : std::as_const(seen)) {
+            QCOMPARE(s.boxTexts, s.texts);
+            const int start = cueSecond(s.texts.value(0));
+            if (start < 0)
+                continue;
+            QVERIFY2(s.second >= start && s.second <= start + 2,
+                     qPrintable(QStringLiteral("cue of %1 s shown at %2 s").arg(start).arg(s.second)));
+            QCOMPARE(cueSecond(s.texts.value(1)), start);
+        }
+        QVERIFY(layer->isVisible());
+
+        // The switch, as the viewer reaches it: S opens the panel on its home page.
+        QTest::keyClick(window.get(), Qt::Key_S);
+        QTRY_VERIFY(controls->subtitlePanelShown());
+        click(window.get(), itemNamed(root, QStringLiteral("subtitleShownSwitch")));
+        QTRY_VERIFY(!layer->isVisible());
+        // Hidden, not unloaded: the tracks stay and their text still moves on underneath.
+        QCOMPARE(selectedIds(subs), (QList<qint64>{10021, 10022}));
+        QCOMPARE(subs->loadedCount(), 2);
+        const qsizetype before = seen.size();
+        QTRY_VERIFY_WITH_TIMEOUT(seen.size() > before + 1, kWaitMs);
+        click(window.get(), itemNamed(root, QStringLiteral("subtitleShownSwitch")));
+        QTRY_VERIFY(layer->isVisible());
+        controls->setSubtitlePanelShown(false);
+
+        // Another episode from the episode panel: the old text goes at once, the new list comes.
+        QTRY_VERIFY_WITH_TIMEOUT(!subs->texts().value(0).isEmpty(), kWaitMs);
+        click(window.get(), itemNamed(root, QStringLiteral("playerKisimButton")));
+        QTRY_VERIFY(controls->kisimListShown());
+        click(window.get(), itemNamed(root, QStringLiteral("playerKisim_3")));
+        QCOMPARE(model->curKisimIndex(), 3);
+        QVERIFY(subs->texts().isEmpty());
+        QVERIFY(box->property("texts").toStringList().isEmpty());
+        QVERIFY(box->property("boxRect").toRectF().isEmpty());
+        QVERIFY(!subs->hasTracks());
+        QTRY_COMPARE_WITH_TIMEOUT(selectedIds(subs), (QList<qint64>{10031, 10032}), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(subs->loadedCount() == 2 && cueSecond(subs->texts().value(0)) >= 0, kWaitMs);
+        disconnect(watch);
+    }
+
+    void miniWindowFitsBothTracks()
+    {
+        auto window = open(QStringLiteral("/player?id=1&curKisimIndex=1"));
+        QVERIFY(window);
+        QQuickItem *root = window->contentItem();
+        QQuickItem *page = itemNamed(root, QStringLiteral("page"));
+        auto *controls = page->property("controls").value<PlayerControlsModel *>();
+        auto *subs = page->property("subtitles").value<PlayerSubtitleModel *>();
+        auto *setting = page->property("subtitleSetting").value<SubtitleSettingModel *>();
+        QQuickItem *layer = itemNamed(root, QStringLiteral("subtitleLayer"));
+        QQuickItem *box = itemNamed(root, QStringLiteral("subtitleBox"));
+        QVERIFY(controls && subs && setting && layer && box);
+        // Colours the clip never shows: a yellow box, the first track blue, the second purple.
+        const QRgb yellow = SubTitleStyle::bgColors().at(10).color;
+        const QRgb blue = SubTitleStyle::bgColors().at(15).color;
+        const QRgb purple = SubTitleStyle::bgColors().at(17).color;
+        const auto restore = qScopeGuard([setting] { setting->restoreDefaults(); });
+        setting->setBgColorIndex(10);
+        setting->setBgOpacityIndex(4);
+        setting->setUgColorIndex(19 - 15); // the text colours run backwards
+        setting->setOtherColorIndex(19 - 17);
+        // Large letters: two tracks of two lines fill the layer at half size.
+        setting->setUgSizeIndex(7);
+        setting->setOtherSizeIndex(7);
+
+        controls->setHideDelayForTests(600000);
+        click(window.get(), itemNamed(root, QStringLiteral("playerMini")));
+        QTRY_COMPARE(window->size(), QSize(300, 200));
+        QTRY_VERIFY(!itemNamed(root, QStringLiteral("playerControlBar"))->isVisible());
+        QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(window.get()));
+
+        // The first cue names the title and the episode over two lines, in both tracks.
+        QTRY_VERIFY_WITH_TIMEOUT(subs->loadedCount() == 2 && !subs->texts().value(0).isEmpty()
+                                     && !subs->texts().value(1).isEmpty(),
+                                 kWaitMs);
+        QImage shot;
+        QRect boxInk, first, second;
+
+        // A grab between two cues shows no box; take the next one that has both.
+        const bool both = QTest::qWaitFor([&] {
+            shot = window->grabWindow();
+            boxInk = inkOf(shot, yellow);
+            first = inkOf(shot, blue);
+            second = inkOf(shot, purple);
+            return !boxInk.isEmpty() && !first.isEmpty() && !second.isEmpty();
+        }, kWaitMs);
+        const QString dir = qEnvironmentVariable("TAMRIX_SHOT_DIR");
+        if (!dir.isEmpty())
+            QVERIFY(shot.save(dir + QStringLiteral("/player-mini-subtitles-measured.png")));
+        QVERIFY2(both, qPrintable(QStringLiteral("box %1, first %2, second %3; drawn at %4 in %5, %6")
+                                      .arg(describe(boxInk), describe(first), describe(second),
+                                           describe(box->mapRectToScene(box->property("boxRect").toRectF())),
+                                           describe(layer->mapRectToScene(QRectF(0, 0, layer->width(), layer->height()))),
+                                           box->property("texts").toStringList().join(u'|'))));
+
+        const QRectF layerRect = layer->mapRectToScene(QRectF(0, 0, layer->width(), layer->height()));
+        const QString where = QStringLiteral("layer %1, box %2, first %3, second %4")
+                                  .arg(describe(layerRect), describe(boxInk), describe(first), describe(second));
+        // The box stands whole inside the layer and the window, with room above its first line.
+        QVERIFY2(layerRect.adjusted(-1, -1, 1, 1).contains(QRectF(boxInk)), qPrintable(where));
+        QVERIFY2(QRect(QPoint(0, 0), window->size()).contains(boxInk), qPrintable(where));
+        QVERIFY2(boxInk.top() < first.top() - 2, qPrintable(where));
+        QVERIFY2(boxInk.contains(first) && boxInk.contains(second), qPrintable(where));
+        QVERIFY2(first.bottom() < second.top(), qPrintable(where));
+        QVERIFY2(second.bottom() < boxInk.bottom() - 2, qPrintable(where));
+        // The text shrank with the window.
+        QVERIFY(box->property("shownScale").toDouble() <= 0.5);
+
+        // As a viewer sees it, in the default style.
+        if (!dir.isEmpty()) {
+            setting->restoreDefaults();
+            QQuickItem *view = itemNamed(root, QStringLiteral("playerView"));
+            QVERIFY(QTest::qWaitFor([&] {
+                shot = window->grabWindow();
+                return view->property("hasFrame").toBool() && cueSecond(subs->texts().value(0)) >= 3
+                    && cueSecond(subs->texts().value(1)) >= 3;
+            }, kWaitMs));
+            QVERIFY(shot.save(dir + QStringLiteral("/player-mini-subtitles.png")));
+        }
     }
 };
 

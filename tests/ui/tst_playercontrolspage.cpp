@@ -2,7 +2,8 @@
 // page in a window (Xvfb, OpenGL), against the reference service and libmpv: Space pauses
 // and plays as the engine reports, Right seeks 15 s on, clicks on the picture hide and show
 // the bar, the panels change speed, quality and episode while playback goes on, the mini
-// window comes and goes, and the bar hides by itself after 8 seconds.
+// window comes and goes, and the bar hides by itself after 8 seconds. The desktop's media
+// controls (MPRIS on a private bus) play, pause and pick a speed.
 #include "UiTestSupport.h"
 #include "../platform/PrivateSessionBus.h"
 
@@ -191,27 +192,50 @@ private Q_SLOTS:
         AppRoter::router()->reset();
     }
 
+    // Every function starts from the same place, whatever ran before it: the full window, the
+    // bar shown and staying, normal speed, playing with a picture.
+    void init()
+    {
+        m_controls->setHideDelayForTests(600000);
+        if (m_controls->miniMode()) {
+            m_controls->leaveMiniMode();
+            QTRY_COMPARE(m_window->size(), QSize(1070, 720));
+        }
+        if (!m_controls->toolBarShown()) {
+            click(QStringLiteral("pictureArea"));
+            QTRY_VERIFY(m_controls->toolBarShown());
+        }
+        m_controls->onSpeedPicked(3);
+        QTRY_VERIFY_WITH_TIMEOUT(engine() && near(engine()->speed(), 1.0), kWaitMs);
+        if (!m_model->isPlaying())
+            m_controls->play();
+        QVERIFY(playingWithPicture());
+    }
+
     void theBarHidesAfterEightSeconds()
     {
         // The app's own delay: shown by a click, hidden eight seconds later.
-        if (m_controls->toolBarShown()) {
-            click(QStringLiteral("pictureArea"));
-            QTRY_VERIFY(!m_controls->toolBarShown());
-        }
-        QElapsedTimer shown;
-        click(QStringLiteral("pictureArea")); // show: the timer starts now
-        QTRY_VERIFY(m_controls->toolBarShown());
-        shown.start();
-        QTRY_VERIFY_WITH_TIMEOUT(!m_controls->toolBarShown(), 15000);
-        // Shown a double-click interval after the click; hidden eight seconds after that.
-        QVERIFY2(shown.elapsed() >= 7500, qPrintable(QString::number(shown.elapsed())));
+        m_controls->setHideDelayForTests(PlayerControlsModel::toolBarHideMs);
+        click(QStringLiteral("pictureArea"));
+        QTRY_VERIFY(!m_controls->toolBarShown());
+        // When the bar came and when it went, as the page says it.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 shownAt = -1;
+        qint64 hiddenAt = -1;
+        const auto watch = connect(m_controls, &PlayerControlsModel::stateChanged, this, [&] {
+            if (m_controls->toolBarShown() && shownAt < 0)
+                shownAt = clock.elapsed();
+            else if (!m_controls->toolBarShown() && shownAt >= 0 && hiddenAt < 0)
+                hiddenAt = clock.elapsed();
+        });
+        click(QStringLiteral("pictureArea")); // show: the timer starts with it
+        QTRY_VERIFY_WITH_TIMEOUT(hiddenAt >= 0, 15000);
+        disconnect(watch);
+        const qint64 stayed = hiddenAt - shownAt;
+        QVERIFY2(stayed >= 7500 && stayed <= 8500, qPrintable(QStringLiteral("the bar stayed %1 ms").arg(stayed)));
         QTRY_VERIFY(!item(QStringLiteral("playerControlBar"))->isVisible());
         QTRY_VERIFY(!item(QStringLiteral("playerTopButtons"))->isVisible());
-
-        // From here on the bar stays while the other tests use it.
-        m_controls->setHideDelayForTests(600000);
-        click(QStringLiteral("pictureArea"));
-        QTRY_VERIFY(m_controls->toolBarShown());
     }
 
     void spacePausesAndPlaysAsTheEngineSays()
@@ -235,6 +259,21 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(!m_model->isPlaying(), kWaitMs);
         QCOMPARE(mprisCall(player, QStringLiteral("PlayPause")).type(), QDBusMessage::ReplyMessage);
         QTRY_VERIFY_WITH_TIMEOUT(m_model->isPlaying(), kWaitMs);
+
+        // The desktop's speed control offers the page's range and lands on one of its speeds.
+        const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+        const auto read = [&](const QString &name) {
+            const QDBusMessage reply = mprisCall(properties, QStringLiteral("Get"), { player, name });
+            return reply.arguments().isEmpty() ? QVariant() : reply.arguments().constFirst().value<QDBusVariant>().variant();
+        };
+        QCOMPARE(read(QStringLiteral("MinimumRate")), QVariant(0.5));
+        QCOMPARE(read(QStringLiteral("MaximumRate")), QVariant(2.0));
+        const QDBusMessage set = mprisCall(properties, QStringLiteral("Set"),
+            { player, QStringLiteral("Rate"), QVariant::fromValue(QDBusVariant(1.3)) });
+        QVERIFY2(set.type() == QDBusMessage::ReplyMessage, qPrintable(set.errorMessage()));
+        QTRY_VERIFY_WITH_TIMEOUT(near(engine()->speed(), 1.25), kWaitMs);
+        QCOMPARE(m_controls->speedIndex(), 4);
+        QTRY_COMPARE(read(QStringLiteral("Rate")), QVariant(1.25));
     }
 
     void rightSeeksFifteenSecondsOn()

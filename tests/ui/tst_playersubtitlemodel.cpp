@@ -1,10 +1,13 @@
 // The player's subtitle tracks against the reference service: which tracks show and in
-// which order, the slot rules of plus and minus, broken files, overtaken loads; and the
+// which order, the slot rules of plus and minus, tracks without ids, broken files and files
+// with stray bytes, overtaken loads; and the
 // subtitle style: defaults, choices kept across a reopened page, the language page heights.
 #include "core/LocalStore.h"
 #include "core/UtileStore.h"
 #include "pages/player/PlayerSubtitleModel.h"
 #include "pages/player/SubtitleSettingModel.h"
+#include "model/SubRip.h"
+#include "model/SubtitleController.h"
 #include "services/Movie.h"
 #include "support/ClientSetup.h"
 #include "support/DevServiceProcess.h"
@@ -155,6 +158,70 @@ private Q_SLOTS:
             QVERIFY(l.at(0).toLongLong() / 10 == trackId(1, 2, 0) / 10);
         m.showTime(1000);
         QVERIFY2(m.texts().at(0).contains(QStringLiteral("2-قىسىم")), qPrintable(m.texts().at(0)));
+    }
+
+    void tracksKeepTheirPlacesWithoutOrWithSharedIds_data()
+    {
+        QTest::addColumn<QJsonValue>("firstId");
+        QTest::addColumn<QJsonValue>("secondId");
+        QTest::newRow("no ids") << QJsonValue() << QJsonValue();
+        QTest::newRow("the same id") << QJsonValue(7) << QJsonValue(7);
+    }
+    void tracksKeepTheirPlacesWithoutOrWithSharedIds()
+    {
+        QFETCH(QJsonValue, firstId);
+        QFETCH(QJsonValue, secondId);
+        // The Uyghur and English files of title 1, episode 1, listed as the service lists them
+        // but for the ids.
+        const QJsonArray served = trackList(1, 1).value(QStringLiteral("list")).toArray();
+        QCOMPARE(served.size(), 3);
+        QJsonObject first = served.at(0).toObject();
+        QJsonObject second = served.at(2).toObject();
+        first.remove(QStringLiteral("id"));
+        second.remove(QStringLiteral("id"));
+        if (!firstId.isNull())
+            first.insert(QStringLiteral("id"), firstId);
+        if (!secondId.isNull())
+            second.insert(QStringLiteral("id"), secondId);
+
+        PlayerSubtitleModel m;
+        QSignalSpy loaded(&m, &PlayerSubtitleModel::trackLoaded);
+        QSignalSpy failed(&m, &PlayerSubtitleModel::trackFailed);
+        m.applyTrackList(QJsonObject{{QStringLiteral("list"), QJsonArray{first, second}}});
+        QVERIFY(settle(m, loaded, failed, 2));
+        QCOMPARE(failed.size(), 0);
+        QCOMPARE(m.loadedCount(), 2);
+        m.showTime(7000);
+        QCOMPARE(m.texts().size(), 2);
+        QVERIFY2(m.texts().at(0).contains(QStringLiteral("بۈگۈن")), qPrintable(m.texts().at(0)));
+        QVERIFY2(m.texts().at(1).contains(QStringLiteral("weather")), qPrintable(m.texts().at(1)));
+    }
+
+    void filesAsText_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("text"); // the cue at 1 s when shown
+
+        const QByteArray cue = "1\n00:00:00,500 --> 00:00:02,000\n";
+        QTest::newRow("UTF-8") << cue + "ياخشىمۇسىز!\n" << true << QStringLiteral("ياخشىمۇسىز!");
+        // A Latin-1 byte and a cut-off sequence in an otherwise good file.
+        QTest::newRow("a few stray bytes") << cue + "caf\xe9 ok\n\n2\n00:00:03,000 --> 00:00:04,000\nb\xd8\n"
+                                           << true << QStringLiteral("caf\ufffd ok");
+        QTest::newRow("mostly not UTF-8") << cue + QByteArray(200, '\xb0') << false << QString();
+        QTest::newRow("UTF-16") << QByteArray("\xff\xfe" "1\0\n\0", 6) + cue << false << QString();
+    }
+    void filesAsText()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, shown);
+        QFETCH(QString, text);
+        // The body as the client's request hands it over: the bytes read as UTF-8.
+        const std::optional<QString> file = PlayerSubtitleModel::fileText(QString::fromUtf8(bytes), false);
+        QCOMPARE(file.has_value(), shown);
+        if (shown)
+            QCOMPARE(SubtitleController(parseFromSubRipString(*file)).textFromMilliseconds(1000), text);
+        QVERIFY(!PlayerSubtitleModel::fileText(QJsonValue(QJsonObject{}), false));
     }
 
     void listWithoutTracksOrWithABadEntry()

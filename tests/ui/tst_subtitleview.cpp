@@ -1,6 +1,7 @@
 // The subtitle box and panel on screen (under Xvfb): two tracks stacked first above second,
 // the Uyghur line shaped and joined as Qt lays out the same string, and the panel's restore
-// bubble with both answers. With TAMRIX_SHOT_DIR set it also saves the box and each panel page.
+// bubble with both answers, and each panel page with its size, title and labels whole inside it.
+// With TAMRIX_SHOT_DIR set it also saves the box and each panel page.
 #include "UiTestSupport.h"
 
 #include "config/AppFonts.h"
@@ -15,6 +16,7 @@
 #include <QPainter>
 #include <QSettings>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 using namespace tamrix;
 using namespace tamrix::test;
@@ -65,6 +67,30 @@ void saveShot(const QImage &image, const QString &name)
 QPoint centreOf(QQuickItem *item)
 {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+// The text items under `root` that are shown and say something.
+QList<QQuickItem *> visibleTexts(QQuickItem *root)
+{
+    QList<QQuickItem *> out;
+    if (!root->isVisible() || root->opacity() == 0)
+        return out;
+    if (root->inherits("QQuickText") && !root->property("text").toString().isEmpty())
+        out << root;
+    for (QQuickItem *child : root->childItems())
+        out << visibleTexts(child);
+    return out;
+}
+
+// The part of an item its clipping views let show, in scene coordinates (those below `top`).
+QRectF shownRect(QQuickItem *item, QQuickItem *top)
+{
+    QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    for (QQuickItem *up = item->parentItem(); up && up != top; up = up->parentItem()) {
+        if (up->clip())
+            rect &= up->mapRectToScene(QRectF(0, 0, up->width(), up->height()));
+    }
+    return rect;
 }
 
 } // namespace
@@ -139,6 +165,42 @@ private Q_SLOTS:
         QVERIFY2(narrow.contains(inkOf(shot, isBlue)), "part of the old box left on screen");
     }
 
+    void everySizeChangeLaysTheBoxOutAgain()
+    {
+        // Two tracks of two lines each; the item's height alone changes.
+        const QByteArray body = "SubtitleBox { objectName: 'box'; width: 500; height: 300;"
+                                " fontFamily: 'Alkatip Basma'; firstFontSize: 26; otherFontSize: 22;"
+                                " texts: ['" + kUyghur.toUtf8() + "\\n" + kUyghur.toUtf8() + "', 'Trust me\\nSee you'] }";
+        auto window = showInWindow(m_engine, body, QSize(500, 300));
+        QVERIFY(window);
+        auto *box = window->findChild<QQuickItem *>(QStringLiteral("box"));
+        QVERIFY(box);
+        const auto rect = [box] { return box->property("boxRect").toRectF(); };
+        const auto scale = [box] { return box->property("shownScale").toDouble(); };
+        QCOMPARE(rect().bottom(), 300.0);
+        QCOMPARE(scale(), 1.0);
+        const double natural = rect().height();
+        QVERIFY(natural > 100);
+
+        // Lower, still room: the box follows the bottom edge at its own size.
+        box->setHeight(natural + 20);
+        QCOMPARE(rect().bottom(), natural + 20);
+        QCOMPARE(rect().height(), natural);
+        // Too low: the text shrinks until both tracks fit whole.
+        box->setHeight(natural / 2);
+        QVERIFY2(rect().top() >= 0 && qFuzzyCompare(rect().bottom(), natural / 2),
+                 qPrintable(QStringLiteral("%1 to %2").arg(rect().top()).arg(rect().bottom())));
+        QVERIFY(scale() < 1);
+        // Room again: full size.
+        box->setHeight(300);
+        QCOMPARE(scale(), 1.0);
+        QCOMPARE(rect().height(), natural);
+        // The mini window's own scale halves the text.
+        box->setProperty("textScale", 0.5);
+        QVERIFY(rect().height() < natural * 0.6);
+        QCOMPARE(rect().bottom(), 300.0);
+    }
+
     void panelPagesAndRestoreBubble()
     {
         LocalStore::settings().remove(QStringLiteral("subtitle_setting_data"));
@@ -162,9 +224,43 @@ private Q_SLOTS:
         subs->applyTrackList(QJsonObject{{QStringLiteral("list"), list}});
         setting->setUgColorIndex(10);
 
+        // Each page: its own content, its own size, its title, and every label whole and
+        // inside the panel (what scrolls counts where its view shows it).
+        QQuickItem *panel = findItem(window->contentItem(), QStringLiteral("panel"));
+        QVERIFY(panel);
+        struct Page
+        {
+            const char *name;
+            double height;
+            QString title;
+        };
+        const Page pages[] = {
+            {"subtitleHomePage", 206, QStringLiteral("فىلىم خېتى")},
+            {"subtitleLangPage", 226, QStringLiteral("يېپىق خەت - تىل تاللايمەن")},
+            {"subtitleStylePage", 380, QStringLiteral("فىلىم خېتى تەڭشىكى")},
+            {"subtitleEditorPage3", 240, QStringLiteral("تەگلىك")},
+            {"subtitleEditorPage4", 240, QStringLiteral("خەت چوڭلۇقى")},
+            {"subtitleEditorPage5", 240, QStringLiteral("خەت رەڭگى")},
+            {"subtitleEditorPage6", 240, QStringLiteral("خەت شەكلى")},
+        };
         for (int page = 0; page <= 6; ++page) {
             setting->setSettingPage(page);
-            QTest::qWait(80);
+            const Page &want = pages[page];
+            QQuickItem *content = nullptr;
+            QTRY_VERIFY2((content = findItem(panel, QString::fromLatin1(want.name))) && content->isVisible(), want.name);
+            QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(window.get()));
+            QCOMPARE(panel->width(), 340.0);
+            QCOMPARE(panel->height(), want.height);
+            const QRectF inside = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height())).adjusted(-1, -1, 1, 1);
+            QStringList labels;
+            for (QQuickItem *text : visibleTexts(content)) {
+                const QString label = text->property("text").toString();
+                labels << label;
+                const QRectF shown = shownRect(text, panel);
+                QVERIFY2(shown.isEmpty() || inside.contains(shown), qPrintable(QStringLiteral("page %1: \"%2\" outside the panel").arg(page).arg(label)));
+                QVERIFY2(!text->property("truncated").toBool(), qPrintable(QStringLiteral("page %1: \"%2\" cut short").arg(page).arg(label)));
+            }
+            QVERIFY2(labels.contains(want.title), qPrintable(QStringLiteral("page %1: %2").arg(page).arg(labels.join(u'|'))));
             saveShot(window->grabWindow(), QStringLiteral("subtitle-panel-%1.png").arg(page));
         }
 

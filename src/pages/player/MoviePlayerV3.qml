@@ -137,7 +137,9 @@ Item {
     }
 
     // 2. Subtitles, 30 from the sides and 40 from the bottom; lifted clear of the control bar
-    // while it shows. The switch hides them without unloading the tracks.
+    // while it shows. The switch hides them without unloading the tracks. The mini window has
+    // no bar: the layer takes all the height below the way out, and the text shrinks with the
+    // window (half size at 300 x 200) so that two tracks still fit.
     Item {
         id: subtitleLayer
         objectName: "subtitleLayer"
@@ -147,7 +149,7 @@ Item {
         anchors.leftMargin: 30
         anchors.rightMargin: 30
         anchors.bottomMargin: 40
-        height: parent.height / 2
+        height: controlsModel.miniMode ? Math.max(0, parent.height - anchors.bottomMargin - 40) : parent.height / 2
         visible: subtitleModel.subtitleShown
         transform: Translate {
             y: root.toolBarShown ? -60 : 0
@@ -164,6 +166,7 @@ Item {
             firstColor: subtitleSetting.ugTextColor
             otherColor: subtitleSetting.otherTextColor
             boxColor: subtitleSetting.boxColor
+            textScale: controlsModel.miniMode ? Math.max(0.5, Math.min(1, root.width / 600, root.height / 400)) : 1
         }
     }
 

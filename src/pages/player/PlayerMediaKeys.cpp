@@ -36,6 +36,13 @@ PlayerMediaKeys::PlayerMediaKeys(QObject *parent)
         if (m_controls)
             m_controls->onVolumeSlider(std::min(percent, 100.0));
     });
+    // The desktop picks among the page's own speeds, as the speed panel does.
+    m_session.setRates(MoviePlayerV3Model::speeds());
+    connect(&m_session, &MediaSession::rateRequested, this, [this](double rate) {
+        const qsizetype index = MoviePlayerV3Model::speeds().indexOf(rate);
+        if (m_controls && index >= 0)
+            m_controls->onSpeedPicked(int(index));
+    });
 }
 
 void PlayerMediaKeys::setControls(PlayerControlsModel *controls)

@@ -32,13 +32,32 @@ QString describeError(const std::exception_ptr &error)
     }
 }
 
-// A file is taken as text unless it decodes to replacement or NUL characters.
+// A file is text unless it holds a NUL or is mostly bytes that are not UTF-8 (a picture, an
+// archive, another encoding). A few stray bytes are only shown replaced: the rest of the
+// track is still worth reading.
 bool looksLikeText(const QString &text)
 {
-    return !text.contains(QChar::ReplacementCharacter) && !text.contains(QChar(0));
+    if (text.contains(QChar(0)))
+        return false;
+    const qsizetype replaced = text.count(QChar::ReplacementCharacter);
+    return replaced * 10 <= text.size();
 }
 
 } // namespace
+
+std::optional<QString> PlayerSubtitleModel::fileText(const QJsonValue &body, bool scrambled)
+{
+    if (!body.isString() || !looksLikeText(body.toString()))
+        return std::nullopt;
+    if (!scrambled)
+        return body.toString();
+    try {
+        return Utile::str_jiemi(body.toString());
+    } catch (const std::exception &e) {
+        qCWarning(lcSubtitle).noquote() << "subtitle not descrambled:" << e.what();
+        return std::nullopt;
+    }
+}
 
 PlayerSubtitleModel::PlayerSubtitleModel(QObject *parent)
     : QObject(parent)
@@ -142,13 +161,15 @@ void PlayerSubtitleModel::loadSubtitleWidget()
     m_langPageHeight = std::min(48.0 * double(m_tracks.size() - 1) + 130, 340.0);
     refreshTexts();
     Q_EMIT tracksChanged();
+    // Each file goes to its own place, found by rank: ids may be missing or shared.
+    qsizetype place = 0;
     for (const SubtitleModel &track : std::as_const(m_tracks)) {
         if (track.selected)
-            loadTrack(track, serial);
+            loadTrack(track, place++, serial);
     }
 }
 
-void PlayerSubtitleModel::loadTrack(const SubtitleModel &track, quint64 serial)
+void PlayerSubtitleModel::loadTrack(const SubtitleModel &track, qsizetype place, quint64 serial)
 {
     const qint64 id = track.id.value_or(0);
     const QString url = trackUrl(track);
@@ -157,25 +178,20 @@ void PlayerSubtitleModel::loadTrack(const SubtitleModel &track, quint64 serial)
     const bool scrambled = track.isEnc.value_or(0) == 1;
     async::then(
         HttpRequest::instance().get(url), this,
-        [this, id, serial, scrambled, url](const QJsonValue &body) {
+        [this, id, place, serial, scrambled, url](const QJsonValue &body) {
             if (serial != m_loadSerial) {
                 Q_EMIT fileDropped(id); // a newer load has started
                 return;
             }
-            auto place = std::find_if(m_loaded.begin(), m_loaded.end(), [id](const Loaded &l) { return l.id == id; });
-            if (place == m_loaded.end())
+            if (place >= m_loaded.size())
                 return;
-            QString text;
-            try {
-                if (!body.isString() || !looksLikeText(body.toString()))
-                    throw std::runtime_error("the file is not text");
-                text = scrambled ? Utile::str_jiemi(body.toString()) : body.toString();
-            } catch (const std::exception &e) {
-                qCWarning(lcSubtitle).noquote() << "subtitle" << url << "not shown:" << e.what();
+            const std::optional<QString> text = fileText(body, scrambled);
+            if (!text) {
+                qCWarning(lcSubtitle).noquote() << "subtitle" << url << "not shown: not a readable text file";
                 Q_EMIT trackFailed(id);
                 return;
             }
-            place->controller = SubtitleController(parseFromSubRipString(text));
+            m_loaded[place].controller = SubtitleController(parseFromSubRipString(*text));
             refreshTexts();
             Q_EMIT trackLoaded(id);
         },

@@ -4,6 +4,7 @@
 #include "model/SubtitleModel.h"
 #include "MoviePlayerV3Model.h"
 
+#include <QJsonValue>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -58,6 +59,9 @@ public:
 
     // The full address of a track's file; "" without "url".
     [[nodiscard]] static QString trackUrl(const SubtitleModel &track);
+    // A downloaded file's SubRip text, descrambled when `scrambled`; none when the body is not
+    // text or does not descramble. Stray bytes that were not UTF-8 stay as replacement marks.
+    [[nodiscard]] static std::optional<QString> fileText(const QJsonValue &body, bool scrambled);
 
     // Asks for the track list of the page's title and episode.
     Q_INVOKABLE void getSubTitleUrlList();
@@ -91,7 +95,7 @@ private:
 
     [[nodiscard]] QVariantList rows(bool selected) const;
     [[nodiscard]] QString slotValue(int position) const;
-    void loadTrack(const SubtitleModel &track, quint64 serial);
+    void loadTrack(const SubtitleModel &track, qsizetype place, quint64 serial);
     void refreshTexts();
     qsizetype indexOf(qint64 id) const;
 
