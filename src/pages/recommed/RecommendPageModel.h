@@ -64,6 +64,8 @@ private:
     QList<RecentMovieModel> m_groups;
     bool m_loading = false;
     bool m_loaded = false;
+    // Each load's number; answers of older loads are dropped.
+    int m_generation = 0;
 };
 
 } // namespace tamrix
