@@ -73,13 +73,13 @@ public:
     [[nodiscard]] QString errorString() const { return m_error; }
     [[nodiscard]] const QString &name() const { return m_name; }
 
-    // Answers a request directly (tests and the dev hooks use the same path).
-    DevReply dispatch(const DevRequest &request) const;
-
     // Test hooks: a path's answers go out `ms` later (0: at once again), and the last
     // requests each path received, oldest first.
     void setDelay(const QString &path, int ms);
     [[nodiscard]] QList<DevRequest> received(const QString &path) const { return m_received.value(path); }
+
+    // Answers a request directly (tests and the dev hooks use the same path).
+    DevReply dispatch(const DevRequest &request) const;
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -91,10 +91,10 @@ private:
 
     QString m_name;
     QString m_error;
-    QHash<QString, int> m_delays;
-    QHash<QString, QList<DevRequest>> m_received;
     QHash<QString, DevHandler> m_exact;
     std::vector<std::pair<QString, DevHandler>> m_prefixes;
+    QHash<QString, int> m_delays;
+    QHash<QString, QList<DevRequest>> m_received;
 };
 
 } // namespace tamrix::dev

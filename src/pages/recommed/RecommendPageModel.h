@@ -60,12 +60,12 @@ private:
     void toLogin(std::exception_ptr error);
     void setLoading(bool loading);
 
+    // Each load's number; answers of older loads are dropped.
+    int m_generation = 0;
     int m_selectedSegment = initialSegment;
     QList<RecentMovieModel> m_groups;
     bool m_loading = false;
     bool m_loaded = false;
-    // Each load's number; answers of older loads are dropped.
-    int m_generation = 0;
 };
 
 } // namespace tamrix
