@@ -1,6 +1,7 @@
 // Test hooks shared by every group. Groups add their own under "/dev/" beside their routes.
 #include "DevService.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 
 namespace tamrix::dev {
@@ -34,6 +35,31 @@ void registerDevHooks(DevService &service)
         const QString path = body->value(QLatin1String("path")).toString();
         service.setFixedAnswer(path, text.isString() ? std::optional<QByteArray>(text.toString().toUtf8()) : std::nullopt);
         return ApiAnswer::ok(QJsonObject{{QStringLiteral("path"), path}});
+    });
+
+    // {"path": "/api/...", "ms": n}: that endpoint's answers go out n milliseconds late
+    // (0: at once again), so a test can make an older answer arrive after a newer one.
+    service.apiRoute(QStringLiteral("/dev/delay"), [&service](const DevRequest &request) {
+        const auto body = request.jsonBody();
+        if (!body || !body->value(QLatin1String("path")).isString() || !body->value(QLatin1String("ms")).isDouble())
+            return ApiAnswer::badRequest(QStringLiteral("send {\"path\": text, \"ms\": number}"));
+        const QString path = body->value(QLatin1String("path")).toString();
+        const int ms = body->value(QLatin1String("ms")).toInt();
+        service.api().setDelay(path, ms);
+        return ApiAnswer::ok(QJsonObject{{QStringLiteral("path"), path}, {QStringLiteral("ms"), ms}});
+    });
+
+    // {"path": "/api/..."}: the last requests that endpoint received, oldest first, each with
+    // its "query" and "body" exactly as they came.
+    service.apiRoute(QStringLiteral("/dev/received"), [&service](const DevRequest &request) {
+        const auto body = request.jsonBody();
+        if (!body || !body->value(QLatin1String("path")).isString())
+            return ApiAnswer::badRequest(QStringLiteral("send {\"path\": text}"));
+        QJsonArray list;
+        for (const DevRequest &r : service.api().received(body->value(QLatin1String("path")).toString()))
+            list.append(QJsonObject{{QStringLiteral("query"), r.query.toString(QUrl::FullyDecoded)},
+                                    {QStringLiteral("body"), QString::fromUtf8(r.body)}});
+        return ApiAnswer::ok(QJsonObject{{QStringLiteral("list"), list}});
     });
 }
 

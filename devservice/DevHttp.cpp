@@ -178,8 +178,35 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
     else
         reply = dispatch(r);
     qCDebug(lcDevHttp).noquote() << m_name << r.method << r.path << reply.status;
+    // Only exact routes are kept: a bounded set, unlike the pictures' paths.
+    if (!r.path.startsWith(QLatin1String("/dev/")) && m_exact.contains(r.path)) {
+        QList<DevRequest> &seen = m_received[r.path];
+        seen << r;
+        if (seen.size() > keptRequests)
+            seen.removeFirst();
+    }
 
+    // A delayed path answers later on its own connection; the others go on meanwhile.
+    if (const int delay = m_delays.value(r.path); delay > 0) {
+        auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+        QTimer::singleShot(delay, socket, [responder, socket, reply] { writeReply(*responder, socket, reply); });
+        return true;
+    }
     QHttpServerResponder responder = makeResponder(request, socket);
+    writeReply(responder, socket, reply);
+    return true;
+}
+
+void DevServer::setDelay(const QString &path, int ms)
+{
+    if (ms > 0)
+        m_delays.insert(path, ms);
+    else
+        m_delays.remove(path);
+}
+
+void DevServer::writeReply(QHttpServerResponder &responder, QTcpSocket *socket, const DevReply &reply)
+{
     responder.writeStatusLine(statusCode(reply.status));
     responder.writeHeader(QByteArrayLiteral("Content-Type"), reply.contentType);
     for (const auto &[k, v] : reply.headers)
@@ -188,11 +215,11 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
     if (reply.dropAfterBytes > 0 && reply.dropAfterBytes < reply.body.size()) {
         responder.writeBody(reply.body.left(reply.dropAfterBytes));
         socket->disconnectFromHost();
-        return true;
+        return;
     }
     if (reply.bytesPerSecond <= 0 || reply.body.isEmpty()) {
         responder.writeBody(reply.body);
-        return true;
+        return;
     }
     // Paced: a tenth of a second's worth now and every tenth of a second after, on the socket
     // itself (the responder ends with this call). The timer dies with the connection.
@@ -212,7 +239,6 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
         *sent += chunk.size();
     });
     timer->start(100);
-    return true;
 }
 
 void DevServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)

@@ -14,6 +14,9 @@
 #include <optional>
 #include <vector>
 
+class QHttpServerResponder;
+class QTcpSocket;
+
 namespace tamrix::dev {
 
 // One request as a handler sees it.
@@ -70,6 +73,11 @@ public:
     [[nodiscard]] QString errorString() const { return m_error; }
     [[nodiscard]] const QString &name() const { return m_name; }
 
+    // Test hooks: a path's answers go out `ms` later (0: at once again), and the last
+    // requests each path received, oldest first.
+    void setDelay(const QString &path, int ms);
+    [[nodiscard]] QList<DevRequest> received(const QString &path) const { return m_received.value(path); }
+
     // Answers a request directly (tests and the dev hooks use the same path).
     DevReply dispatch(const DevRequest &request) const;
     // Requests under "/dev/" must carry this in DevKeys::hookSecretHeader; none set, none pass.
@@ -80,11 +88,16 @@ protected:
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
 
 private:
+    static constexpr int keptRequests = 50;
+    static void writeReply(QHttpServerResponder &responder, QTcpSocket *socket, const DevReply &reply);
+
     QString m_name;
     QString m_error;
     QByteArray m_hookSecret;
     QHash<QString, DevHandler> m_exact;
     std::vector<std::pair<QString, DevHandler>> m_prefixes;
+    QHash<QString, int> m_delays;
+    QHash<QString, QList<DevRequest>> m_received;
 };
 
 } // namespace tamrix::dev

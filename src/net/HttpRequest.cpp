@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cmath>
 #include <memory>
 
 Q_LOGGING_CATEGORY(lcHttp, "tamrix.http", QtInfoMsg)
@@ -33,6 +34,37 @@ JsonMap masked(const JsonMap &map, const QStringList &secretKeys)
             out.insert(key, kMask);
     }
     return out;
+}
+
+// A whole number that crossed from QML is a JavaScript number, a double here: it goes out
+// as the integer it is ("12", never "12.0"), in the query and in the body alike.
+QVariant wholeNumbers(const QVariant &value)
+{
+    const int id = value.metaType().id();
+    if (id == QMetaType::Double || id == QMetaType::Float) {
+        const double d = value.toDouble();
+        constexpr double exact = 9007199254740992.0; // 2^53: every integer below is a double
+        if (std::isfinite(d) && d == std::trunc(d) && std::abs(d) <= exact)
+            return QVariant::fromValue(qint64(d));
+    } else if (id == QMetaType::QVariantList) {
+        QVariantList out;
+        for (const QVariant &e : value.toList())
+            out << wholeNumbers(e);
+        return out;
+    } else if (id == qMetaTypeId<JsonMap>()) {
+        JsonMap out;
+        for (const auto &[key, e] : value.value<JsonMap>().items())
+            out.insert(key, wholeNumbers(e));
+        return QVariant::fromValue(out);
+    }
+    return value;
+}
+
+std::optional<JsonMap> wholeNumbers(const std::optional<JsonMap> &map)
+{
+    if (!map)
+        return std::nullopt;
+    return wholeNumbers(QVariant::fromValue(*map)).value<JsonMap>();
 }
 
 QString mapText(const std::optional<JsonMap> &map)
@@ -166,7 +198,7 @@ QStringList HttpRequest::traceLines(const QString &path, const std::optional<Jso
 QFuture<QJsonValue> HttpRequest::post(const QString &path, const std::optional<JsonMap> &data,
                                       std::optional<RequestOptions> options, const std::optional<JsonMap> &params)
 {
-    return send("POST", path, data, options.value_or(RequestOptions{}), params, true);
+    return send("POST", path, wholeNumbers(data), options.value_or(RequestOptions{}), wholeNumbers(params), true);
 }
 
 QFuture<QJsonValue> HttpRequest::get(const QString &pathOrUrl)

@@ -16,6 +16,7 @@
 #include "pages/actor/MapListModel.h"
 #include "pages/filter/FilterTitlesModel.h"
 #include "router/AppRoter.h"
+#include "services/ActorServer.h"
 #include "support/ClientSetup.h"
 #include "support/DevServiceProcess.h"
 #include "support/HttpsTestServer.h"
@@ -400,6 +401,45 @@ private Q_SLOTS:
         QVERIFY(done.wait(20000));
         QCOMPARE(toggles->isCollect(), before);
         QCOMPARE(bodiesTo(log, "/api/UserMovieControl/addFavoriteList").first(), "{content_id: 603, type: 30}");
+    }
+
+    // Signed out, the page showed actor 605 as not kept; the user signs in from the toggle and
+    // had kept it all along. The states are read again before any tap acts: the favourite
+    // shows as kept, and nothing was sent (a tap meanwhile is ignored).
+    void signingInFromAToggleRereadsTheStates()
+    {
+        const QString token = test::signInWithPassword(QStringLiteral("13800000001"), QStringLiteral("tamrix123"));
+        QVERIFY(!token.isEmpty());
+        QJsonObject kept = test::answerOf(ActorServer::addFavoriteList(605));
+        if (!test::dataOf(kept).value(QLatin1String("is_collect")).toBool())
+            kept = test::answerOf(ActorServer::addFavoriteList(605));
+        QVERIFY(test::dataOf(kept).value(QLatin1String("is_collect")).toBool());
+        Utile::setToken(std::nullopt);
+
+        const auto page = openActor(605);
+        QVERIFY(page);
+        FollowToggles *toggles = page->toggles();
+        QVERIFY(!toggles->isCollect());
+        AppRoter *router = AppRoter::router();
+        router->setDialogBuilt(QStringLiteral("login"), true);
+        QSignalSpy asked(router, &AppRoter::dialogRequested);
+        test::LogCapture log;
+        toggles->toggleFavourite();
+        QCOMPARE(asked.count(), 1);
+
+        Utile::setToken(token);
+        setSignedIn(true);
+        QSignalSpy reread(toggles, &FollowToggles::recordReread);
+        router->finishDialog(asked.first().first().toInt(), QStringLiteral("ok"));
+        QVERIFY(toggles->busy());
+        toggles->toggleFavourite();
+        toggles->toggleSubscribe();
+        QVERIFY(reread.wait(20000));
+        QCOMPARE(reread.first().first().toBool(), true);
+        QVERIFY(!toggles->busy());
+        QVERIFY(toggles->isCollect());
+        QCOMPARE(bodiesTo(log, "/api/UserMovieControl/addFavoriteList"), QStringList());
+        QCOMPARE(bodiesTo(log, "/api/UserMovieControl/subscribe"), QStringList());
     }
 
     void busyFlagBlocksASecondTap_data()

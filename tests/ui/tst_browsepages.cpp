@@ -1,6 +1,7 @@
-// The three browsing pages drawn offscreen against the real reference service: the grid's
-// tiles from the right with the bars above them, the search box that has the keyboard and
-// submits on Enter, and my lists opening on the history segment.
+// The three browsing pages in a real window (Xvfb) against the real reference service: the
+// grid's tiles from the right with the bars above them, a tapped tag chip's id as the service
+// received it, the search box that has the keyboard as soon as the page is shown (from the
+// side panel or a route at start) and submits on Enter, and my lists opening on history.
 #include "UiTestSupport.h"
 
 #include "../devservice/AccountKit.h"
@@ -9,9 +10,12 @@
 #include "router/AppRoter.h"
 #include "window/ImageNetworkFactory.h"
 
-#include <QKeyEvent>
+#include <QJSValue>
+#include <QJsonArray>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QTest>
+#include <QUrlQuery>
 
 using namespace tamrix;
 
@@ -32,6 +36,26 @@ class TestBrowsePages : public QObject
         if (!item || !QTest::qWaitFor([&] { return item->property("loaded").toBool(); }, 20000))
             return {};
         return w;
+    }
+
+    // The requests the service received on `path`, oldest first: {"query", "body"}.
+    QJsonArray received(const QString &path)
+    {
+        const QJsonObject answer = m_env.service.call(QStringLiteral("/dev/received"), {{QStringLiteral("path"), path}});
+        return test::dataOf(answer).value(QLatin1String("list")).toArray();
+    }
+
+    static QVariantMap chipData(QQuickItem *chip)
+    {
+        QVariant v = chip->property("modelData");
+        if (v.canConvert<QJSValue>())
+            v = v.value<QJSValue>().toVariant();
+        return v.toMap();
+    }
+
+    static QPoint centreOf(QQuickItem *item)
+    {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     }
 
 private Q_SLOTS:
@@ -83,27 +107,85 @@ private Q_SLOTS:
         QVERIFY(lastRow.bottom() <= top);
     }
 
+    // A tap on a tag chip: the service receives the chip's id as the whole number it is.
+    void tagChipSendsItsIdAsAWholeNumber()
+    {
+        auto w = show("FilterPage");
+        QVERIFY(w);
+        QQuickItem *page = test::findItem(w->contentItem(), QStringLiteral("page"));
+        const QList<QQuickItem *> rows = test::itemsNamed(page, QStringLiteral("chipRow"));
+        QVERIFY(rows.size() >= 2);
+        // The first tag row (the type bar comes first): its first chip that is not "all".
+        QQuickItem *chip = nullptr;
+        for (QQuickItem *c : test::itemsNamed(rows.at(1), QStringLiteral("chip"))) {
+            if (chipData(c).value("is_all").toInt() != 1) {
+                chip = c;
+                break;
+            }
+        }
+        QVERIFY(chip);
+        const QVariantMap data = chipData(chip);
+        const QString key = QStringLiteral("tag_type_%1").arg(data.value("type").toLongLong());
+        const QString path = QStringLiteral("/api/index/filterMovieV3");
+        const qsizetype before = received(path).size();
+
+        QTest::mouseClick(w.get(), Qt::LeftButton, {}, centreOf(chip));
+        QTRY_VERIFY_WITH_TIMEOUT(received(path).size() > before, 20000);
+        const QUrlQuery query(received(path).last().toObject().value(QLatin1String("query")).toString());
+        QCOMPARE(query.queryItemValue(key), QString::number(data.value("id").toLongLong()));
+        for (const auto &[name, value] : query.queryItems())
+            QVERIFY2(!value.contains(u'.'), qPrintable(name + u'=' + value));
+        QTRY_VERIFY(chip->property("selected").toBool());
+    }
+
+    void searchBoxTakesTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("routeAtStart");
+        QTest::newRow("from the side panel's entry") << false;
+        QTest::newRow("with the route at start") << true;
+    }
     void searchBoxTakesTheKeyboard()
     {
-        auto w = show("SearchPageV2");
-        QVERIFY(w);
-        QQuickItem *box = test::findItem(w->contentItem(), QStringLiteral("searchBox"));
-        QVERIFY(box);
-        QTRY_VERIFY(box->hasActiveFocus());
-        QObject *model = test::findItem(w->contentItem(), QStringLiteral("page"))->property("model").value<QObject *>();
-        for (const QChar ch : QStringLiteral("گۈلنار")) {
-            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-            QCoreApplication::sendEvent(w.get(), &press);
+        QFETCH(bool, routeAtStart);
+        QQmlComponent main(m_engine.get(), QUrl(QStringLiteral("qrc:/Tamrix/Ui/window/Main.qml")));
+        std::unique_ptr<QQuickWindow> w(qobject_cast<QQuickWindow *>(main.create()));
+        QVERIFY2(w, qPrintable(main.errorString()));
+        // As the client does with a route: pushed before the window is on screen.
+        if (routeAtStart)
+            AppRoter::router()->push(QStringLiteral("/search"));
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        if (!routeAtStart) {
+            QQuickItem *entry = test::findItem(w->contentItem(), QStringLiteral("search"));
+            QVERIFY(entry);
+            QTRY_VERIFY(entry->isVisible() && entry->width() > 0);
+            QTest::mouseClick(w.get(), Qt::LeftButton, {}, centreOf(entry));
         }
+        QQuickItem *stack = test::findItem(w->contentItem(), QStringLiteral("pageStack"));
+        const auto searchPage = [&]() -> QQuickItem * {
+            auto *top = stack->property("currentItem").value<QQuickItem *>();
+            auto *page = top ? top->property("page").value<QQuickItem *>() : nullptr;
+            return page && page->objectName() == QLatin1String("searchPage") ? page : nullptr;
+        };
+        QTRY_VERIFY(searchPage());
+        QQuickItem *page = searchPage();
+        QTRY_VERIFY_WITH_TIMEOUT(page->property("loaded").toBool(), 20000);
+
+        // Typed into the window, as the keyboard does: no click into the box first.
+        const QString name = QStringLiteral("گۈلنار");
+        for (const QChar ch : name)
+            QTest::sendKeyEvent(QTest::Click, w.get(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
         QTest::keyClick(w.get(), Qt::Key_Return);
-        QTRY_COMPARE(model->property("query").toString(), QStringLiteral("گۈلنار"));
-        QQuickItem *list = test::findItem(w->contentItem(), QStringLiteral("resultList"));
+        QObject *model = page->property("model").value<QObject *>();
+        QTRY_COMPARE_WITH_TIMEOUT(model->property("query").toString(), name, 20000);
+        QQuickItem *box = test::findItem(page, QStringLiteral("searchBox"));
+        QVERIFY(box->hasActiveFocus());
+        QQuickItem *list = test::findItem(page, QStringLiteral("resultList"));
         QTRY_COMPARE(list->property("count").toInt(), 1);
         QTRY_VERIFY(!test::itemsNamed(list, QStringLiteral("resultAction")).isEmpty());
         // An actor: the person line, "details".
         QCOMPARE(test::itemsNamed(list, QStringLiteral("resultAction")).first()->property("text").toString(),
                  QStringLiteral("تەپسىلات"));
-        QVERIFY(test::findItem(w->contentItem(), QStringLiteral("hotPanel"))->isVisible());
+        QVERIFY(test::findItem(page, QStringLiteral("hotPanel"))->isVisible());
     }
 
     void myListsOpenOnHistory()

@@ -459,15 +459,30 @@ private Q_SLOTS:
         Utile::setToken(std::nullopt);
     }
 
-    // The page goes away while its requests are out: their answers reach nothing.
+    // The page goes away while its first request is out: the answer still comes and reaches
+    // nothing. A live page on the same feed goes on to ask for page 2; the gone one must not.
     void answersAfterThePageIsGoneAreDropped()
     {
-        auto f = std::make_unique<Feed>(0);
-        f->model.refresh();
-        f.reset();
-        const QFuture<QJsonObject> probe = IndexServer::getHomeV4(0, 1, 0, 0);
-        QVERIFY(test::waitFor(probe, 20000));
+        test::LogCapture log;
+        Feed live(0);
+        auto gone = std::make_unique<Feed>(0);
+        QSignalSpy refreshed(&live.model, &DiyIndexPageModel::refreshed);
+        live.model.refresh();
+        gone->model.refresh();
+        gone.reset();
+        QVERIFY(refreshed.wait(20000));
+        const auto answers = [&] {
+            return std::count_if(log.lines().cbegin(), log.lines().cend(), [](const QString &line) {
+                return line.startsWith(QLatin1String("[/api/Index/homeV4,"));
+            });
+        };
+        // Both first pages and the live page's second were answered.
+        QTRY_COMPARE_WITH_TIMEOUT(answers(), 3, 20000);
         QTest::qWait(100);
+        const QStringList sent = feedQueries(log);
+        QCOMPARE(sent.count(query(0, 1, 0)), 2);
+        QCOMPARE(sent.count(query(0, 2, 0)), 1);
+        QCOMPARE(sent.size(), 3);
     }
 
     void rowKinds_data()

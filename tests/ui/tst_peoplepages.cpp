@@ -3,6 +3,7 @@
 // the studio's description dialog.
 #include "UiTestSupport.h"
 
+#include "../devservice/AccountKit.h"
 #include "config/AppFonts.h"
 #include "config/AppSession.h"
 #include "core/AppState.h"
@@ -12,6 +13,9 @@
 #include "support/DevServiceProcess.h"
 #include "window/ImageNetworkFactory.h"
 
+#include <QJSValue>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -118,6 +122,45 @@ private Q_SLOTS:
         }
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(first));
         QVERIFY(AppRoter::router()->currentRoute().startsWith(QLatin1String("/actorDetail?id=60")));
+    }
+
+    // A tap on a chip of the actor list's bar: the service receives the chip's id in the
+    // body as the whole number it is.
+    void actorChipSendsItsIdAsAWholeNumber()
+    {
+        auto window = open("ActorListPage", QStringLiteral("/actorList"));
+        QVERIFY(window);
+        QQuickItem *row = visibleNamed(window->contentItem(), "chipRow").value(0);
+        QVERIFY(row);
+        QQuickItem *chip = nullptr;
+        QVariantMap data;
+        for (QQuickItem *c : itemsNamed(row, "chip")) {
+            QVariant v = c->property("modelData");
+            if (v.canConvert<QJSValue>())
+                v = v.value<QJSValue>().toVariant();
+            data = v.toMap();
+            if (data.value("is_all").toInt() != 1) {
+                chip = c;
+                break;
+            }
+        }
+        QVERIFY(chip);
+        const QString path = QStringLiteral("/api/actor/lists");
+        const auto received = [&] {
+            return test::dataOf(m_service.call(QStringLiteral("/dev/received"), {{QStringLiteral("path"), path}}))
+                .value(QLatin1String("list"))
+                .toArray();
+        };
+        const qsizetype before = received().size();
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(chip));
+        QTRY_VERIFY_WITH_TIMEOUT(received().size() > before, 20000);
+        const QByteArray body = received().last().toObject().value(QLatin1String("body")).toString().toUtf8();
+        const QByteArray member = QJsonDocument(QJsonObject{{data.value("row_key").toString(), data.value("id").toLongLong()}})
+                                      .toJson(QJsonDocument::Compact)
+                                      .mid(1)
+                                      .chopped(1);
+        QVERIFY2(body.contains(member + ',') || body.contains(member + '}'), body.constData());
+        QVERIFY2(!body.contains(".0"), body.constData());
     }
 
     void actorPageTabsAndTheGalleryViewer()

@@ -1,9 +1,12 @@
 // The my-lists page against the real reference service: the list each segment asks for, the
-// groups it shows (empty ones take no room), and sign-in on HTTP 401 with the reload after it.
+// groups it shows (empty ones take no room), sign-in on HTTP 401 with the reload after it, a
+// late answer for a segment no longer chosen, and the lists following sign-out and sign-in.
 #include "UiTestSupport.h"
 
 #include "../devservice/AccountKit.h"
 #include "core/AppState.h"
+#include "core/EventBus.h"
+#include "core/UserModelChangeEvent.h"
 #include "core/UtileStore.h"
 #include "pages/recommed/RecommendPageModel.h"
 #include "router/AppRoter.h"
@@ -13,6 +16,7 @@
 #include "support/HttpsTestServer.h"
 #include "support/LogCapture.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +67,14 @@ class TestRecommendPageModel : public QObject
         return !test::signInWithPassword(QStringLiteral("13800000001"), QStringLiteral("tamrix123")).isEmpty();
     }
 
+    // The service answers `path` `ms` late (0: at once).
+    bool delay(const QString &path, int ms)
+    {
+        return test::codeOf(m_service.call(QStringLiteral("/dev/delay"),
+                                           {{QStringLiteral("path"), path}, {QStringLiteral("ms"), ms}}))
+            == 1;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -87,6 +99,7 @@ private Q_SLOTS:
     {
         AppRoter::router()->setDialogBuilt(QStringLiteral("login"), false);
         AppRoter::router()->reset();
+        AppState::reset();
     }
 
     void segments_data()
@@ -201,6 +214,71 @@ private Q_SLOTS:
         QVERIFY(finished(model, [&] { router->finishDialog(asked.first().first().toInt(), QStringLiteral("ok")); }));
         QCOMPARE(listRequests(log).size(), 2);
         QVERIFY(!model.shownGroups().isEmpty());
+    }
+
+    // The history answers late, after the user has gone on to the favourites: its answer
+    // is for a segment no longer chosen and changes nothing.
+    void lateAnswerOfAnEarlierSegmentIsDropped()
+    {
+        const QString history = QStringLiteral("/api/UserMovieControl/getRecentListV2");
+        QVERIFY(delay(history, 1500));
+        const auto undo = qScopeGuard([&] { delay(history, 0); });
+        test::LogCapture log;
+        RecommendPageModel model;
+        model.refresh();
+        QVERIFY(finished(model, [&] { QVERIFY(model.selectSegment(2)); }));
+        const QVariantList favourites = model.shownGroups();
+        QVERIFY(!favourites.isEmpty());
+
+        const auto historyAnswered = [&] {
+            return std::any_of(log.lines().cbegin(), log.lines().cend(), [&](const QString &line) {
+                return line.startsWith(u'[' + history + u',');
+            });
+        };
+        QVERIFY(!historyAnswered());
+        QTRY_VERIFY_WITH_TIMEOUT(historyAnswered(), 20000);
+        QCoreApplication::processEvents();
+        QCOMPARE(model.selectedSegment(), 2);
+        QCOMPARE(model.shownGroups(), favourites);
+        QVERIFY(!model.loading());
+    }
+
+    // Signing out empties the page and asks for sign-in; signing in (through that dialog)
+    // loads the new user's lists once.
+    void listsFollowTheUser()
+    {
+        const QString token = test::signInWithPassword(QStringLiteral("13800000001"), QStringLiteral("tamrix123"));
+        QVERIFY(!token.isEmpty());
+        UserModel user;
+        user.id = 1;
+        user.token = token;
+        EventBus::instance().fire(UserModelChangeEvent(user));
+        QCoreApplication::processEvents();
+        AppRoter *router = AppRoter::router();
+        router->setDialogBuilt(QStringLiteral("login"), true);
+        QSignalSpy asked(router, &AppRoter::dialogRequested);
+
+        test::LogCapture log;
+        RecommendPageModel model;
+        QVERIFY(finished(model, [&] { model.refresh(); }));
+        QVERIFY(!model.shownGroups().isEmpty());
+
+        QSignalSpy groups(&model, &RecommendPageModel::groupsChanged);
+        EventBus::instance().fire(UserModelChangeEvent(std::nullopt));
+        QTRY_VERIFY(!groups.isEmpty());
+        QVERIFY(model.shownGroups().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(asked.count(), 1, 20000);
+        QCOMPARE(asked.first().at(1).toString(), QStringLiteral("login"));
+        QVERIFY(model.shownGroups().isEmpty());
+        QCOMPARE(listRequests(log).size(), 2);
+
+        // The dialog signs the user in: the sign-in reloads, the dialog's "ok" adds nothing.
+        QVERIFY(finished(model, [&] { EventBus::instance().fire(UserModelChangeEvent(user)); }));
+        QVERIFY(!model.shownGroups().isEmpty());
+        router->finishDialog(asked.first().first().toInt(), QStringLiteral("ok"));
+        QCoreApplication::processEvents();
+        QVERIFY(!model.loading());
+        QCOMPARE(listRequests(log).size(), 3);
     }
 };
 

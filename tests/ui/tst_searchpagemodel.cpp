@@ -1,6 +1,6 @@
-// The search page against the real reference service: what a submit sends, refresh and
-// further pages, the way back to the top on every answer, where a result leads, and the hot
-// cards with the configuration's "V" flag.
+// The search page against the real reference service: what a submit sends, the same text
+// again after a failed search, refresh and further pages, the way back to the top on every
+// answer, where a result leads, and the hot cards with the configuration's "V" flag.
 #include "UiTestSupport.h"
 
 #include "core/AppState.h"
@@ -8,11 +8,13 @@
 #include "pages/search/SearchPageV2Model.h"
 #include "pages/search/SearchResultsModel.h"
 #include "router/AppRoter.h"
+#include "../devservice/AccountKit.h"
 #include "support/ClientSetup.h"
 #include "support/DevServiceProcess.h"
 #include "support/LogCapture.h"
 
 #include <QAbstractItemModelTester>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -179,16 +181,43 @@ private Q_SLOTS:
         QVERIFY(page.model.results()->count() >= 1);
         QCOMPARE(page.model.results()->items().first().data_type, dataType);
 
-        test::LogCapture log;
         QSignalSpy pushed(AppRoter::router(), &AppRoter::pushed);
         page.model.openResult(0);
-        if (AppRoter::hasPage(route.section(u'?', 0, 0))) {
-            QCOMPARE(pushed.count(), 1);
-            QCOMPARE(pushed.first().first().toString(), route);
-        } else {
-            // The route is asked for; its page arrives with its own screen.
-            QVERIFY(log.lines().join(u'\n').contains(route));
-        }
+        QCOMPARE(pushed.count(), 1);
+        QCOMPARE(pushed.first().first().toString(), route);
+        QCOMPARE(AppRoter::router()->currentRoute(), route);
+    }
+
+    // The text is the query only once its answer came: after a failed search, Enter on the
+    // same text searches again.
+    void sameTextAfterAFailedSearch()
+    {
+        const QString path = QStringLiteral("/api/Index/searchV2");
+        const QString text = QStringLiteral("ئانا");
+        Page page;
+        QVERIFY(page.started());
+        // The service's answer breaks down for this one search.
+        const auto answerWith = [&](const QJsonValue &body) {
+            return test::codeOf(m_service.call(QStringLiteral("/dev/answer"),
+                                               {{QStringLiteral("path"), path}, {QStringLiteral("body"), body}}));
+        };
+        QCOMPARE(answerWith(QStringLiteral("not json")), 1);
+        const auto restore = qScopeGuard([&] { answerWith(QJsonValue()); });
+        QSignalSpy done(&page.model, &SearchPageV2Model::loadFinished);
+        QVERIFY(page.model.submit(text));
+        QVERIFY(done.wait(20000));
+        QCOMPARE(done.first().first().toBool(), false);
+        QCOMPARE(page.model.query(), QString());
+        QCOMPARE(answerWith(QJsonValue()), 1);
+
+        test::LogCapture log;
+        QVERIFY(answered(page.model, [&] { QVERIFY(page.model.submit(text)); }));
+        QCOMPARE(searches(log), QStringList{body(text, 1)});
+        QCOMPARE(page.model.query(), text);
+        QVERIFY(page.model.results()->items().first().name->contains(text));
+        // Now it is the query: the same text again sends nothing.
+        QVERIFY(!page.model.submit(text));
+        QCOMPARE(searches(log).size(), 1);
     }
 
     void hotPanel_data()

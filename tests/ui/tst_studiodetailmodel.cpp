@@ -9,6 +9,7 @@
 #include "pages/actor/FollowToggles.h"
 #include "pages/studio/StudioDetailPageModel.h"
 #include "router/AppRoter.h"
+#include "services/StudioServer.h"
 #include "support/ClientSetup.h"
 #include "support/DevServiceProcess.h"
 #include "support/HttpsTestServer.h"
@@ -141,6 +142,44 @@ private Q_SLOTS:
         QCOMPARE(bodiesTo(log, "/api/UserMovieControl/addFavoriteList"), QStringList{"{content_id: 703, type: 20}"});
         QVERIFY(!toggles->isSubscribe());
         QVERIFY(!toggles->isCollect());
+    }
+
+    // Signed out, a toggle's request meets the service's 401: the page asks for sign-in, and
+    // after it reads the user's own states before any tap acts (studio 701 was kept already).
+    void aRefusedSignedOutToggleAsksForSignInThenRereads()
+    {
+        const QString token = test::signInWithPassword(QStringLiteral("13800000001"), QStringLiteral("tamrix123"));
+        QVERIFY(!token.isEmpty());
+        QJsonObject kept = test::answerOf(StudioServer::addFavoriteList(701));
+        if (!test::dataOf(kept).value(QLatin1String("is_collect")).toBool())
+            kept = test::answerOf(StudioServer::addFavoriteList(701));
+        QVERIFY(test::dataOf(kept).value(QLatin1String("is_collect")).toBool());
+        Utile::setToken(std::nullopt);
+
+        const auto page = openStudio(QStringLiteral("/studioDetail?id=701"));
+        QVERIFY(page);
+        FollowToggles *toggles = page->toggles();
+        QVERIFY(!toggles->isCollect());
+        AppRoter *router = AppRoter::router();
+        router->setDialogBuilt(QStringLiteral("login"), true);
+        QSignalSpy asked(router, &AppRoter::dialogRequested);
+        test::LogCapture log;
+        QVERIFY(tapped(toggles, true));
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(asked.first().at(1).toString(), QStringLiteral("login"));
+        QVERIFY(!toggles->isCollect());
+
+        Utile::setToken(token);
+        QSignalSpy reread(toggles, &FollowToggles::recordReread);
+        router->finishDialog(asked.first().first().toInt(), QStringLiteral("ok"));
+        QVERIFY(toggles->busy());
+        toggles->toggleFavourite();
+        QVERIFY(reread.wait(20000));
+        QCOMPARE(reread.first().first().toBool(), true);
+        QVERIFY(toggles->isCollect());
+        QVERIFY(!toggles->busy());
+        // Only the tap that met the 401 was sent.
+        QCOMPARE(bodiesTo(log, "/api/UserMovieControl/addFavoriteList"), QStringList{"{content_id: 701, type: 20}"});
     }
 
     void signedInAddRemoveAndFavourite()

@@ -16,7 +16,8 @@ namespace tamrix {
 
 ActorDetailPageModel::ActorDetailPageModel(QObject *parent)
     : QObject(parent),
-      m_toggles(new FollowToggles(true, &ActorServer::addFavoriteList, &ActorServer::subscribe, this))
+      m_toggles(new FollowToggles(true, &ActorServer::addFavoriteList, &ActorServer::subscribe,
+                                  &ActorServer::getDetailV2, this))
 {
     connect(AppSession::instance(), &AppSession::changed, this, [this] {
         Q_EMIT tabsShownChanged();

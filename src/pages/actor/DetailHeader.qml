@@ -12,6 +12,8 @@ Rectangle {
     property real textLineHeight: 1.6
     property FollowToggles toggles
     property bool outlinedToggles: true
+    // A round logo is shown whole; a portrait is cropped to cover.
+    property int pictureFit: Image.PreserveAspectCrop
     property string fontFamily: "ZomriKitabBold"
     signal textClicked()
 
@@ -31,7 +33,7 @@ Rectangle {
         width: 110
         radius: 5
         src: root.picture === "" ? "" : root.picture + "?w=300"
-        fit: Image.PreserveAspectCrop
+        fit: root.pictureFit
     }
 
     Item {

@@ -2,13 +2,16 @@
 
 #include "core/AppState.h"
 #include "core/Async.h"
+#include "net/HttpError.h"
 #include "router/AppRoter.h"
 #include "services/ServiceYield.h"
 
 namespace tamrix {
 
-FollowToggles::FollowToggles(bool needsSignIn, Favourite favourite, Subscribe subscribe, QObject *parent)
-    : QObject(parent), m_needsSignIn(needsSignIn), m_favourite(std::move(favourite)), m_subscribe(std::move(subscribe))
+FollowToggles::FollowToggles(bool needsSignIn, Favourite favourite, Subscribe subscribe, Detail detail,
+                             QObject *parent)
+    : QObject(parent), m_needsSignIn(needsSignIn), m_favourite(std::move(favourite)), m_subscribe(std::move(subscribe)),
+      m_detail(std::move(detail))
 {
 }
 
@@ -29,14 +32,42 @@ bool FollowToggles::start()
     if (!m_ready)
         return false;
     if (m_needsSignIn && !AppState::isSignedIn()) {
-        (void)AppRoter::router()->showLogin();
-        Q_EMIT signInRequested();
+        askSignIn();
         return false;
     }
-    if (m_busy)
+    if (busy())
         return false;
     setBusy(true);
     return true;
+}
+
+void FollowToggles::askSignIn()
+{
+    async::then(AppRoter::router()->showLogin(), this, [this](const std::optional<QString> &result) {
+        if (result == QStringLiteral("ok"))
+            reread();
+    });
+    Q_EMIT signInRequested();
+}
+
+void FollowToggles::reread()
+{
+    // The states shown were read for nobody: the new user's own come first, so the next
+    // tap never flips a favourite the user already had.
+    setRereading(true);
+    async::then(
+        m_detail(m_id), this,
+        [this](const QJsonObject &data) {
+            m_isCollect = data.value(QLatin1String("is_collect")).toBool(false);
+            m_isSubscribe = data.value(QLatin1String("is_subscribe")).toBool(false);
+            Q_EMIT stateChanged();
+            setRereading(false);
+            Q_EMIT recordReread(true);
+        },
+        [this](std::exception_ptr) {
+            setRereading(false);
+            Q_EMIT recordReread(false);
+        });
 }
 
 void FollowToggles::toggleFavourite()
@@ -76,9 +107,17 @@ void FollowToggles::finish(const QFuture<QJsonObject> &future, std::function<voi
                 Q_EMIT refused(envelope.value(QLatin1String("msg")).toString());
             Q_EMIT toggleFinished();
         },
-        [this](std::exception_ptr) {
-            // The client has reported the error; only the busy flag goes.
+        [this](std::exception_ptr error) {
+            // The client has reported the error; only the busy flag goes, and a 401 asks
+            // for sign-in.
             setBusy(false);
+            try {
+                std::rethrow_exception(error);
+            } catch (const HttpError &e) {
+                if (e.statusCode() == 401)
+                    askSignIn();
+            } catch (...) {
+            }
             Q_EMIT toggleFinished();
         });
 }
@@ -87,8 +126,20 @@ void FollowToggles::setBusy(bool busy)
 {
     if (busy == m_busy)
         return;
+    const bool was = this->busy();
     m_busy = busy;
-    Q_EMIT busyChanged();
+    if (this->busy() != was)
+        Q_EMIT busyChanged();
+}
+
+void FollowToggles::setRereading(bool rereading)
+{
+    if (rereading == m_rereading)
+        return;
+    const bool was = busy();
+    m_rereading = rereading;
+    if (busy() != was)
+        Q_EMIT busyChanged();
 }
 
 } // namespace tamrix

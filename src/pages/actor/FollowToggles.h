@@ -17,6 +17,7 @@ class FollowToggles : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the actor and studio pages")
+    // Also while the record is read again after a sign-in.
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(bool isCollect READ isCollect NOTIFY stateChanged)
     Q_PROPERTY(bool isSubscribe READ isSubscribe NOTIFY stateChanged)
@@ -26,11 +27,14 @@ class FollowToggles : public QObject
 public:
     using Favourite = std::function<QFuture<QJsonObject>(qint64 id)>;
     using Subscribe = std::function<QFuture<QJsonObject>(const QString &type, qint64 id)>;
+    // The page's detail request: its data carries "is_collect" and "is_subscribe".
+    using Detail = std::function<QFuture<QJsonObject>(qint64 id)>;
 
-    // `needsSignIn`: ask for sign-in and send nothing while nobody is signed in.
-    FollowToggles(bool needsSignIn, Favourite favourite, Subscribe subscribe, QObject *parent = nullptr);
+    // `needsSignIn`: ask for sign-in and send nothing while nobody is signed in. The
+    // service's 401 asks for sign-in too; after it, the states are read again by `detail`.
+    FollowToggles(bool needsSignIn, Favourite favourite, Subscribe subscribe, Detail detail, QObject *parent = nullptr);
 
-    [[nodiscard]] bool busy() const { return m_busy; }
+    [[nodiscard]] bool busy() const { return m_busy || m_rereading; }
     [[nodiscard]] bool isCollect() const { return m_isCollect; }
     [[nodiscard]] bool isSubscribe() const { return m_isSubscribe; }
     [[nodiscard]] bool ready() const { return m_ready; }
@@ -47,6 +51,8 @@ Q_SIGNALS:
     void readyChanged();
     // Nobody was signed in: the sign-in dialog was asked for and nothing was sent.
     void signInRequested();
+    // After a sign-in the states were read again (ok) or could not be.
+    void recordReread(bool ok);
     // The server answered with a "code" other than 1; its "msg" is for the user.
     void refused(const QString &msg);
     // A toggle request ended, answered or failed.
@@ -54,14 +60,19 @@ Q_SIGNALS:
 
 private:
     bool start();
+    void askSignIn();
+    void reread();
     void finish(const QFuture<QJsonObject> &future, std::function<void(const QJsonObject &)> onCodeOne);
     void setBusy(bool busy);
+    void setRereading(bool rereading);
 
     bool m_needsSignIn;
     Favourite m_favourite;
     Subscribe m_subscribe;
+    Detail m_detail;
     qint64 m_id = 0;
     bool m_busy = false;
+    bool m_rereading = false;
     bool m_isCollect = false;
     bool m_isSubscribe = false;
     bool m_ready = false;

@@ -20,8 +20,16 @@ Item {
     FluentApp {
         anchors.fill: parent
         barHeight: 80
+        // Opaque: the content scrolls under the title, not through it.
         bar: Component {
-            SingleAppBarItem { title: "فىلىم تەپسىلاتى" }
+            Rectangle {
+                objectName: "detailBar"
+                color: "black"
+                SingleAppBarItem {
+                    anchors.fill: parent
+                    title: "فىلىم تەپسىلاتى"
+                }
+            }
         }
 
         DiyLoading {

@@ -1,6 +1,8 @@
 #include "RecommendPageModel.h"
 
 #include "core/Async.h"
+#include "core/EventBus.h"
+#include "core/UserModelChangeEvent.h"
 #include "net/HttpError.h"
 #include "router/AppRoter.h"
 #include "services/UserMovieServer.h"
@@ -41,7 +43,15 @@ QFuture<QJsonObject> requestFor(int segmentId)
 
 } // namespace
 
-RecommendPageModel::RecommendPageModel(QObject *parent) : QObject(parent) {}
+RecommendPageModel::RecommendPageModel(QObject *parent) : QObject(parent)
+{
+    // The lists are the signed-in user's: another user, or none, starts them over (signed
+    // out, the service's 401 asks for sign-in).
+    EventBus::instance().on<UserModelChangeEvent>(this, [this](const UserModelChangeEvent &event) {
+        if (event.refresh)
+            refresh();
+    });
+}
 
 QVariantList RecommendPageModel::segments()
 {
@@ -89,10 +99,19 @@ void RecommendPageModel::refresh()
     Q_EMIT groupsChanged();
     setFailed(false);
     setLoading(true);
-    // A segment change does not cancel an older request: the answer that comes last is shown.
+    // Only the latest load's answer is shown: an older one is for a segment (or a user) no
+    // longer chosen.
+    const int generation = ++m_generation;
     async::then(
-        requestFor(segmentList[m_selectedSegment].id), this, [this](const QJsonObject &e) { initData(e); },
-        [this](std::exception_ptr error) { toLogin(error); });
+        requestFor(segmentList[m_selectedSegment].id), this,
+        [this, generation](const QJsonObject &e) {
+            if (generation == m_generation)
+                initData(e);
+        },
+        [this, generation](std::exception_ptr error) {
+            if (generation == m_generation)
+                toLogin(error);
+        });
 }
 
 void RecommendPageModel::initData(const QJsonObject &envelope)
@@ -124,8 +143,10 @@ void RecommendPageModel::toLogin(std::exception_ptr error)
     } catch (const HttpError &e) {
         if (e.statusCode() != 401)
             return;
-        async::then(AppRoter::router()->showLogin(), this, [this](const std::optional<QString> &result) {
-            if (result == QStringLiteral("ok"))
+        // Signing in reloads through the user change already; reload here only if it did not.
+        const int generation = m_generation;
+        async::then(AppRoter::router()->showLogin(), this, [this, generation](const std::optional<QString> &result) {
+            if (result == QStringLiteral("ok") && generation == m_generation)
                 refresh();
         });
     } catch (const std::exception &e) {

@@ -67,6 +67,8 @@ private:
     void setLoading(bool loading);
     void setFailed(bool failed);
 
+    // Each load's number; answers of older loads are dropped.
+    int m_generation = 0;
     int m_selectedSegment = initialSegment;
     QList<RecentMovieModel> m_groups;
     bool m_loading = false;

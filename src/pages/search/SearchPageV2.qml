@@ -13,6 +13,8 @@ Item {
     readonly property alias results: resultList
     readonly property bool loaded: firstAnswer
     property bool firstAnswer: false
+    // The search box, once the title bar has built it.
+    property Item searchBox: null
 
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
@@ -26,6 +28,15 @@ Item {
             toTop.restart()
         }
     }
+
+    // The box takes the keyboard whenever the page is shown. Not while the page is being
+    // built: the stack places it afterwards, and the focus it had would be lost on the way.
+    function takeKeyboard() {
+        if (page.searchBox && page.visible)
+            page.searchBox.forceActiveFocus()
+    }
+    onVisibleChanged: if (visible) Qt.callLater(page.takeKeyboard)
+    onSearchBoxChanged: Qt.callLater(page.takeKeyboard)
 
     Component.onCompleted: pageModel.start()
 
@@ -67,7 +78,7 @@ Item {
                                 color: Qt.rgba(1, 1, 1, 0.1)
                             }
                             onAccepted: pageModel.submit(box.text)
-                            Component.onCompleted: box.forceActiveFocus()
+                            Component.onCompleted: page.searchBox = box
                         }
                     }
                 }

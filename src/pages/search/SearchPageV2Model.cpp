@@ -39,10 +39,10 @@ void SearchPageV2Model::start()
 
 bool SearchPageV2Model::submit(const QString &text)
 {
-    if (text.isEmpty() || (m_query && *m_query == text))
+    // The query is what an answer came for: after a failed search the same text goes again.
+    if (text.isEmpty() || (m_query && *m_query == text) || (m_refreshing && m_asked == text))
         return false;
-    m_query = text;
-    Q_EMIT queryChanged();
+    m_asked = text;
     request(1);
     return true;
 }
@@ -90,6 +90,8 @@ void SearchPageV2Model::scrolled(qreal position, qreal maxExtent)
 
 void SearchPageV2Model::request(qint64 page)
 {
+    // Page 1 is of the text last asked for; later pages continue the list shown.
+    const std::optional<QString> text = page == 1 ? m_asked : m_query;
     const int generation = page == 1 ? ++m_generation : m_generation;
     if (page == 1) {
         setLoadState(QStringLiteral("idle"));
@@ -98,10 +100,10 @@ void SearchPageV2Model::request(qint64 page)
         setLoadState(QStringLiteral("loading"));
     }
     async::then(
-        IndexServer::searchV2(m_query.value_or(QString()), int(page)), this,
-        [this, generation, page](const QJsonObject &envelope) {
+        IndexServer::searchV2(text.value_or(QString()), int(page)), this,
+        [this, generation, page, text](const QJsonObject &envelope) {
             if (generation == m_generation)
-                take(envelope, page);
+                take(envelope, page, text);
         },
         [this, generation, page](std::exception_ptr) {
             if (generation == m_generation)
@@ -109,7 +111,7 @@ void SearchPageV2Model::request(qint64 page)
         });
 }
 
-void SearchPageV2Model::take(const QJsonObject &envelope, qint64 page)
+void SearchPageV2Model::take(const QJsonObject &envelope, qint64 page, const std::optional<QString> &text)
 {
     QList<SearchItemModel> items;
     const QJsonObject results = envelope.value(QLatin1String("data")).toObject().value(QLatin1String("data")).toObject();
@@ -134,6 +136,10 @@ void SearchPageV2Model::take(const QJsonObject &envelope, qint64 page)
         m_results->append(items);
         m_currentPage = json::readInt(results, QStringLiteral("current_page"));
         m_lastPage = json::readInt(results, QStringLiteral("last_page")).value_or(1);
+        if (page == 1 && text != m_query) {
+            m_query = text;
+            Q_EMIT queryChanged();
+        }
     }
     Q_EMIT loadFinished(ok);
 }

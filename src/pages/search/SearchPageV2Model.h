@@ -80,7 +80,7 @@ Q_SIGNALS:
 
 private:
     void request(qint64 page);
-    void take(const QJsonObject &envelope, qint64 page);
+    void take(const QJsonObject &envelope, qint64 page, const std::optional<QString> &text);
     void fail(qint64 page);
     void setRefreshing(bool refreshing);
     void setLoadState(const QString &state);
@@ -88,7 +88,9 @@ private:
     [[nodiscard]] const Cards *selected() const;
 
     SearchResultsModel *m_results = nullptr;
+    // The text whose results are shown, and the text of the last page 1 asked for.
     std::optional<QString> m_query;
+    std::optional<QString> m_asked;
     std::optional<qint64> m_currentPage;
     qint64 m_lastPage = 1;
     SearchHotCardModel m_hot;

@@ -46,6 +46,7 @@ Rectangle {
                 textLineHeight: 1.8
                 toggles: pageModel.toggles
                 outlinedToggles: false
+                pictureFit: Image.PreserveAspectFit
                 fontFamily: root.fontFamily
                 onTextClicked: description.open()
             }
