@@ -61,7 +61,7 @@ struct ScriptedAnswer
     QByteArray contentType = QByteArrayLiteral("application/json");
     QByteArray body;
     bool neverAnswer = false; // keep the connection open and say nothing
-    QList<QPair<QByteArray, QByteArray>> headers; // more headers of the answer
+    QList<QPair<QByteArray, QByteArray>> headers = {}; // more headers of the answer
 
     static ScriptedAnswer json(const QByteArray &body, int status = 200) { return {status, "application/json", body, false, {}}; }
     static ScriptedAnswer silent() { return {200, {}, {}, true, {}}; }

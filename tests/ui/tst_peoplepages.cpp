@@ -159,7 +159,7 @@ private Q_SLOTS:
                                       .toJson(QJsonDocument::Compact)
                                       .mid(1)
                                       .chopped(1);
-        QVERIFY2(body.contains(member + ',') || body.contains(member + '}'), body.constData());
+        QVERIFY2(body.contains(QByteArray(member + ',')) || body.contains(QByteArray(member + '}')), body.constData());
         QVERIFY2(!body.contains(".0"), body.constData());
     }
 
