@@ -355,6 +355,8 @@ private Q_SLOTS:
         QVERIFY(model);
         QSignalSpy pushed(AppRoter::router(), &AppRoter::pushed);
         model->clickEpisode(5);
+        // Back from that player to the title page, then its play button.
+        AppRoter::router()->pop();
         model->play();
         QCOMPARE(pushed.count(), 2);
         QCOMPARE(pushed.at(1).at(0).toString(), QStringLiteral("/player?id=1&curKisimIndex=5"));
