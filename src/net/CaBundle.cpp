@@ -3,8 +3,12 @@
 #include "net/ReplyGuard.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSaveFile>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -12,16 +16,42 @@
 
 namespace tamrix {
 
-QString caBundleWith(const QString &extraCaFile)
+namespace {
+
+// The system's store as one PEM text. Reading the distribution's own bundle file is a plain
+// file read; asking Qt parses every certificate of the store (about 150 ms here), which an
+// engine start must not pay.
+QByteArray systemStorePem()
 {
-    if (extraCaFile.isEmpty())
-        return {};
-    const QList<QSslCertificate> extra = QSslCertificate::fromPath(extraCaFile, QSsl::Pem);
-    if (extra.isEmpty())
-        qCWarning(lcNet).noquote() << "no certificate in" << extraCaFile;
+    static const char *const bundles[] = {
+        "/etc/ssl/certs/ca-certificates.crt", // Debian, Ubuntu, Arch
+        "/etc/pki/tls/certs/ca-bundle.crt",   // Fedora, RHEL
+        "/etc/ssl/ca-bundle.pem",             // openSUSE
+        "/etc/ssl/cert.pem",                  // macOS, Alpine, BSDs
+    };
+    for (const char *path : bundles) {
+        QFile file(QString::fromLatin1(path));
+        if (file.open(QIODevice::ReadOnly)) {
+            QByteArray pem = file.readAll();
+            if (pem.contains("-----BEGIN CERTIFICATE-----")) {
+                if (!pem.endsWith('\n'))
+                    pem += '\n';
+                return pem;
+            }
+        }
+    }
     QByteArray pem;
     for (const QSslCertificate &certificate : QSslConfiguration::systemCaCertificates())
         pem += certificate.toPem();
+    return pem;
+}
+
+QString writeBundle(const QString &extraCaFile)
+{
+    const QList<QSslCertificate> extra = QSslCertificate::fromPath(extraCaFile, QSsl::Pem);
+    if (extra.isEmpty())
+        qCWarning(lcNet).noquote() << "no certificate in" << extraCaFile;
+    QByteArray pem = systemStorePem();
     for (const QSslCertificate &certificate : extra)
         pem += certificate.toPem();
 
@@ -38,6 +68,27 @@ QString caBundleWith(const QString &extraCaFile)
         qCWarning(lcNet).noquote() << "cannot write the CA bundle" << path << file.errorString();
         return {};
     }
+    return path;
+}
+
+} // namespace
+
+QString caBundleWith(const QString &extraCaFile)
+{
+    if (extraCaFile.isEmpty())
+        return {};
+    // Every engine asks; the bundle is made once per CA file as it stands.
+    const QFileInfo info(extraCaFile);
+    const QString key = extraCaFile + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|')
+                      + QString::number(info.lastModified().toMSecsSinceEpoch());
+    static QMutex lock;
+    static QHash<QString, QString> made;
+    const QMutexLocker locked(&lock);
+    if (const auto it = made.constFind(key); it != made.constEnd() && QFile::exists(*it))
+        return *it;
+    const QString path = writeBundle(extraCaFile);
+    if (!path.isEmpty())
+        made.insert(key, path);
     return path;
 }
 

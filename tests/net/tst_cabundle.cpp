@@ -5,6 +5,7 @@
 #include "support/HttpsTestServer.h"
 #include "support/OwnFolders.h"
 
+#include <QSet>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QtTest>
@@ -32,7 +33,9 @@ private Q_SLOTS:
         QVERIFY(inBundle.contains(extra.first()));
         for (const QSslCertificate &certificate : system)
             QVERIFY2(inBundle.contains(certificate), qPrintable(certificate.subjectDisplayName()));
-        QCOMPARE(inBundle.size(), system.size() + 1);
+        // Qt lists some certificates twice (a file and its hashed link): compare distinct ones.
+        const QSet<QSslCertificate> distinctSystem(system.cbegin(), system.cend());
+        QCOMPARE(QSet<QSslCertificate>(inBundle.cbegin(), inBundle.cend()).size(), distinctSystem.size() + 1);
         // Asked again for the same trust, the same file.
         QCOMPARE(caBundleWith(extraFile), bundle);
     }
