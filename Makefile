@@ -3,7 +3,7 @@
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 
-.PHONY: run test faults bench deps build package install fuzz fuzz-corpus soak asan
+.PHONY: run test faults bench deps build package install fuzz fuzz-corpus soak asan lint
 
 PREFIX ?= /usr/local
 
@@ -47,6 +47,10 @@ package: build
 
 install: build
 	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# clang-format over the tree, clang-tidy on what this branch changed (BASE=main).
+lint: deps
+	@bash tools/lint.sh
 
 # The whole suite under AddressSanitizer and UBSan (its own build tree, build-asan).
 asan: deps

@@ -4,11 +4,11 @@
 // ours over the search, the worse of the two tracks. Then the time the subtitle box takes to
 // lay out and paint two new texts.
 #include "BenchStats.h"
-#include "MediaGen.h"
 #include "DevCatalogue.h"
+#include "MediaGen.h"
+#include "config/AppFonts.h"
 #include "model/SubRip.h"
 #include "model/SubtitleController.h"
-#include "config/AppFonts.h"
 #include "widgets/subtitle/SubtitleBox.h"
 
 #include <QElapsedTimer>

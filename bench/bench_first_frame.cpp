@@ -36,8 +36,8 @@
 #include "core/LocalStore.h"
 #include "core/UserModelChangeEvent.h"
 #include "core/UtileLinks.h"
-#include "player/MpvStartOptions.h"
 #include "model/UserModel.h"
+#include "player/MpvStartOptions.h"
 #include "services/Movie.h"
 #include "services/UserServer.h"
 #include "support/DevServiceProcess.h"
@@ -85,15 +85,15 @@ void drainService()
 
 struct ClientRun
 {
-    double ms = -1;      // what the client printed
-    double sinceSpawnMs = -1; // from starting the process to that line on its output
-    double peakMiB = -1; // after playing on for the asked time
+    double ms = -1;            // what the client printed
+    double sinceSpawnMs = -1;  // from starting the process to that line on its output
+    double peakMiB = -1;       // after playing on for the asked time
     std::vector<double> marks; // ms from opening the page to each of kMarks; -1 when not seen
 };
 
 // The steps the client logs on its way to the first frame (debug lines, with the process clock).
-const char *const kMarks[] = {"detail answered",    "sources answered",           "address answered",
-                              "engine created",     "engine loadfile sent",       "engine first frame decoded",
+const char *const kMarks[] = {"detail answered",      "sources answered",     "address answered",
+                              "engine created",       "engine loadfile sent", "engine first frame decoded",
                               "first frame on screen"};
 
 std::vector<double> marksOf(const QString &log)
@@ -178,10 +178,10 @@ ClientRun runClient(const QString &program, const QStringList &arguments, const 
 // What mpv is started with on both paths: the client's renderer, its start options, its trust.
 QStringList mpvArguments(const QString &caFile)
 {
-    QStringList args = {QStringLiteral("--no-config"), QStringLiteral("--vo=gpu"), QStringLiteral("--gpu-context=x11egl"),
-                        QStringLiteral("--gpu-sw=yes"), QStringLiteral("--tls-verify=yes"),
-                        QStringLiteral("--tls-ca-file=") + caFile, QStringLiteral("--msg-time"),
-                        QStringLiteral("--msg-level=all=warn,cplayer=v")};
+    QStringList args = {QStringLiteral("--no-config"),          QStringLiteral("--vo=gpu"),
+                        QStringLiteral("--gpu-context=x11egl"), QStringLiteral("--gpu-sw=yes"),
+                        QStringLiteral("--tls-verify=yes"),     QStringLiteral("--tls-ca-file=") + caFile,
+                        QStringLiteral("--msg-time"),           QStringLiteral("--msg-level=all=warn,cplayer=v")};
     for (const MpvOption &option : kMpvStartOptions)
         args << QStringLiteral("--%1=%2").arg(QLatin1String(option.name), QLatin1String(option.value));
     return args;
@@ -190,8 +190,9 @@ QStringList mpvArguments(const QString &caFile)
 // mpv's own stamp of its first frame on screen in `log`, in ms; negative when absent.
 double shownStamp(const QString &log)
 {
-    const QRegularExpression shown(QStringLiteral("^\\[\\s*([0-9.]+)\\] \\[cplayer\\] first video frame after restart shown"),
-                                   QRegularExpression::MultilineOption);
+    const QRegularExpression shown(
+        QStringLiteral("^\\[\\s*([0-9.]+)\\] \\[cplayer\\] first video frame after restart shown"),
+        QRegularExpression::MultilineOption);
     const auto m = shown.match(log);
     return m.hasMatch() ? m.captured(1).toDouble() * 1000.0 : -1;
 }
@@ -288,7 +289,8 @@ double runMpvIdle(const QString &url, const QString &caFile, const QProcessEnvir
     // Its window exists and OpenGL is up, as the client's window is when the route opens.
     bool windowUp = false;
     while (!up.hasExpired() && !windowUp) {
-        windowUp = ask(socket, R"({"command":["get_property","vo-configured"],"request_id":7})").contains("\"data\":true");
+        windowUp =
+            ask(socket, R"({"command":["get_property","vo-configured"],"request_id":7})").contains("\"data\":true");
         if (!windowUp)
             QThread::msleep(20);
     }
@@ -297,8 +299,9 @@ double runMpvIdle(const QString &url, const QString &caFile, const QProcessEnvir
     // Let it draw its idle window once, as the client's window swapped its first frame.
     QThread::msleep(200);
     QByteArray orders = R"({"command":["print-text","bench-loadfile"]})";
-    orders += "\n" + QJsonDocument(QJsonObject{{QStringLiteral("command"), QJsonArray{QStringLiteral("loadfile"), url}}})
-                         .toJson(QJsonDocument::Compact)
+    orders += "\n"
+        + QJsonDocument(QJsonObject{{QStringLiteral("command"), QJsonArray{QStringLiteral("loadfile"), url}}})
+              .toJson(QJsonDocument::Compact)
         + "\n";
     socket.write(orders);
     socket.flush();
@@ -310,7 +313,8 @@ double runMpvIdle(const QString &url, const QString &caFile, const QProcessEnvir
         out += QString::fromLocal8Bit(mpv.readAll());
         socket.readAll(); // events we do not need
     }
-    const QRegularExpression marker(QStringLiteral("^\\[\\s*([0-9.]+)\\] bench-loadfile$"), QRegularExpression::MultilineOption);
+    const QRegularExpression marker(QStringLiteral("^\\[\\s*([0-9.]+)\\] bench-loadfile$"),
+                                    QRegularExpression::MultilineOption);
     const auto m = marker.match(out);
     const double shown = shownStamp(out);
     socket.abort();
@@ -349,7 +353,8 @@ std::optional<QString> playUrl(const QString &quality)
         return std::nullopt;
     const QJsonObject envelope = answer.result();
     const QJsonObject data = envelope.value(QLatin1String("data")).toObject();
-    if (envelope.value(QLatin1String("code")).toInt() != 1 || data.value(QLatin1String("quality")).toString() != quality)
+    if (envelope.value(QLatin1String("code")).toInt() != 1
+        || data.value(QLatin1String("quality")).toString() != quality)
         return std::nullopt;
     return Utile::getHandleSrc(data.value(QLatin1String("url")).toString());
 }

@@ -46,9 +46,9 @@
 
 #include <cmath>
 #include <cstdio>
-#include <limits>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -156,10 +156,13 @@ RunResult scroll(QQuickWindow *window, QQuickItem *view, const std::function<qre
     };
     const auto swaps = std::make_shared<Swaps>();
     QObject guard;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &guard, [swaps, clock] {
-        const std::lock_guard<std::mutex> hold(swaps->lock);
-        swaps->at.push_back(clock.nsecsElapsed());
-    }, Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &guard,
+        [swaps, clock] {
+            const std::lock_guard<std::mutex> hold(swaps->lock);
+            swaps->at.push_back(clock.nsecsElapsed());
+        },
+        Qt::DirectConnection);
 
     qint64 last = clock.nsecsElapsed();
     qint64 lastCpu = threadCpuNs();
@@ -189,7 +192,8 @@ RunResult scroll(QQuickWindow *window, QQuickItem *view, const std::function<qre
             if (seen)
                 seen(tile, picture);
         }
-        const qreal end = view->property("originY").toReal() + view->property("contentHeight").toReal() - view->height();
+        const qreal end =
+            view->property("originY").toReal() + view->property("contentHeight").toReal() - view->height();
         if (y + 0.5 >= stopAt(end)) {
             done = true;
             return;
@@ -225,7 +229,8 @@ std::unique_ptr<QQuickWindow> open(QQmlEngine &engine, const QByteArray &body,
                                    const std::function<void(QObject *)> &beforeComplete = {})
 {
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport Tamrix.Ui\nWindow { width: 870; height: 720; visible: true\n" + body + "\n}",
+    component.setData("import QtQuick\nimport Tamrix.Ui\nWindow { width: 870; height: 720; visible: true\n" + body
+                          + "\n}",
                       QUrl(QStringLiteral("qrc:/bench/Grid.qml")));
     QObject *object = component.beginCreate(engine.rootContext());
     if (object && beforeComplete)
@@ -284,10 +289,13 @@ int runOurs(QQmlEngine &engine, int pages, const QString &write)
     });
     {
         QObject guard;
-        QObject::connect(page.get(), &QQuickWindow::frameSwapped, &guard, [&] {
-            if (firstFrameMs < 0 && requested.isValid() && titles->rowCount() > 0)
-                firstFrameMs = double(requested.nsecsElapsed()) / 1e6;
-        }, Qt::QueuedConnection);
+        QObject::connect(
+            page.get(), &QQuickWindow::frameSwapped, &guard,
+            [&] {
+                if (firstFrameMs < 0 && requested.isValid() && titles->rowCount() > 0)
+                    firstFrameMs = double(requested.nsecsElapsed()) / 1e6;
+            },
+            Qt::QueuedConnection);
         QElapsedTimer wait;
         wait.start();
         while (firstFrameMs < 0 && wait.elapsed() < 120000) {
@@ -357,15 +365,16 @@ int runBare(QQmlEngine &engine, const QString &read)
     }
     const QByteArray tileWidth = QByteArray::number(qRound(layout.value(QStringLiteral("tileWidth")).toDouble()));
     const QByteArray tileHeight = QByteArray::number(qRound(layout.value(QStringLiteral("tileHeight")).toDouble()));
-    auto bare = open(engine,
-                     QByteArray("GridView { id: g; objectName: \"bare\"; anchors.fill: parent; clip: true; cellWidth: ")
-                         + QByteArray::number(layout.value(QStringLiteral("cellWidth")).toDouble())
-                         + "; cellHeight: " + QByteArray::number(layout.value(QStringLiteral("cellHeight")).toDouble())
-                         + "; delegate: Item { required property string modelData; width: g.cellWidth; "
-                           "height: g.cellHeight; Image { width: " + tileWidth + "; height: " + tileHeight
-                         + "; sourceSize.width: " + tileWidth + "; sourceSize.height: " + tileHeight
-                         + "; asynchronous: true; fillMode: Image.PreserveAspectCrop; source: modelData } } }",
-                     {});
+    auto bare =
+        open(engine,
+             QByteArray("GridView { id: g; objectName: \"bare\"; anchors.fill: parent; clip: true; cellWidth: ")
+                 + QByteArray::number(layout.value(QStringLiteral("cellWidth")).toDouble())
+                 + "; cellHeight: " + QByteArray::number(layout.value(QStringLiteral("cellHeight")).toDouble())
+                 + "; delegate: Item { required property string modelData; width: g.cellWidth; "
+                   "height: g.cellHeight; Image { width: "
+                 + tileWidth + "; height: " + tileHeight + "; sourceSize.width: " + tileWidth + "; sourceSize.height: "
+                 + tileHeight + "; asynchronous: true; fillMode: Image.PreserveAspectCrop; source: modelData } } }",
+             {});
     if (!bare)
         return 1;
     QQuickItem *grid = test::findItem(bare->contentItem(), QStringLiteral("bare"));
@@ -374,7 +383,8 @@ int runBare(QQmlEngine &engine, const QString &read)
     {
         bool shown = false;
         QObject guard;
-        QObject::connect(bare.get(), &QQuickWindow::frameSwapped, &guard, [&] { shown = true; }, Qt::QueuedConnection);
+        QObject::connect(
+            bare.get(), &QQuickWindow::frameSwapped, &guard, [&] { shown = true; }, Qt::QueuedConnection);
         QElapsedTimer wait;
         wait.start();
         while (!shown && wait.elapsed() < 20000) {
@@ -488,8 +498,8 @@ int main(int argc, char **argv)
     }
     const QString layout = homes.filePath(QStringLiteral("layout.json"));
     const auto side = [&](const QString &name, const QString &home) {
-        return QStringList{QStringLiteral("--side"), name, service.profilePath(), homes.filePath(home),
-                           QString::number(pages), layout};
+        return QStringList{QStringLiteral("--side"), name,  service.profilePath(), homes.filePath(home),
+                           QString::number(pages),   layout};
     };
     // Not counted: finds the addresses and lets the service make every picture once.
     const std::optional<Figures> warm = runSide(side(QStringLiteral("ours"), QStringLiteral("warm-up")));
@@ -523,7 +533,9 @@ int main(int argc, char **argv)
             std::fflush(stdout);
         }
     }
-    const auto med = [&](const char *name, const char *key) { return median(all[QLatin1String(name)][QLatin1String(key)]); };
+    const auto med = [&](const char *name, const char *key) {
+        return median(all[QLatin1String(name)][QLatin1String(key)]);
+    };
     std::printf("grid_scroll: %d pages (%g titles loaded by the end), %.0f px/s, one frame %.2f ms, %d rounds, "
                 "medians:\n",
                 pages, warm->at(QStringLiteral("titles")), kSpeed, med("ours", "frame_ms"), rounds);

@@ -53,10 +53,9 @@ QByteArray plainListing(qsizetype targetSize)
             + R"(.jpg","score":)" + QByteArray::number(5.0 + (i % 50) / 10.0, 'f', 1) + R"(,"year":)"
             + QByteArray::number(1990 + i % 35) + R"(,"type":)" + QByteArray::number(i % 4 + 1)
             + R"(,"tags":[{"id":3,"name":")" + escapeNonAscii(names[(i + 1) % names.size()])
-            + R"("},{"id":7,"name":"HD"}],"des":")" + escapeNonAscii(names[(i + 2) % names.size()])
-            + R"( \u2014 )" + escapeNonAscii(names[(i + 3) % names.size()])
-            + R"( )" + names[(i + 1) % names.size()].toUtf8() + R"(","is_vip":)"
-            + (i % 3 ? "false" : "true") + R"(,"kisim_count":)" + QByteArray::number(i % 60) + '}';
+            + R"("},{"id":7,"name":"HD"}],"des":")" + escapeNonAscii(names[(i + 2) % names.size()]) + R"( \u2014 )"
+            + escapeNonAscii(names[(i + 3) % names.size()]) + R"( )" + names[(i + 1) % names.size()].toUtf8()
+            + R"(","is_vip":)" + (i % 3 ? "false" : "true") + R"(,"kisim_count":)" + QByteArray::number(i % 60) + '}';
     }
     out += "]}";
     return out;

@@ -121,7 +121,8 @@ int main(int argc, char *argv[])
     }
     QTemporaryDir home;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (env.value(QStringLiteral("QT_QPA_PLATFORM")) == QLatin1String("offscreen") && env.contains(QStringLiteral("DISPLAY")))
+    if (env.value(QStringLiteral("QT_QPA_PLATFORM")) == QLatin1String("offscreen")
+        && env.contains(QStringLiteral("DISPLAY")))
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
@@ -148,8 +149,8 @@ int main(int argc, char *argv[])
             return 1;
         ours.push_back(a);
         bares.push_back(b);
-        std::printf("run %d: home feed %.0f ms (%.0f MiB), bare window %.0f ms (%.0f MiB)\n", i + 1, a.ms,
-                    a.peakMiB, b.ms, b.peakMiB);
+        std::printf("run %d: home feed %.0f ms (%.0f MiB), bare window %.0f ms (%.0f MiB)\n", i + 1, a.ms, a.peakMiB,
+                    b.ms, b.peakMiB);
     }
     const auto column = [](const std::vector<Run> &runs, double Run::*field) {
         std::vector<double> values;

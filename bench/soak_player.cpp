@@ -94,8 +94,8 @@ int main(int argc, char *argv[])
     if (const QString error = makeLongClip(media.path(), minutes); !error.isEmpty())
         return fail(error);
 
-    bench::PlayerRig rig({QStringLiteral("--media-dir"), media.path(), QStringLiteral("--report-interval"),
-                          QStringLiteral("1")});
+    bench::PlayerRig rig(
+        {QStringLiteral("--media-dir"), media.path(), QStringLiteral("--report-interval"), QStringLiteral("1")});
     if (const QString error = rig.start(QStringLiteral("/player?id=1&curKisimIndex=1")); !error.isEmpty())
         return fail(error);
     std::printf("soak: %d minutes, clip of %lld s\n", minutes, qint64(rig.model->durationSeconds()));
@@ -146,7 +146,7 @@ int main(int argc, char *argv[])
     }
     // A second chain would put two reports within the same second; a broken one leaves a hole.
     const bool oneChain = reports.size() >= minutes * 50 && minGap >= 900 && maxGap <= 5000 && backwards == 0;
-    std::printf("reports=%lld gap_ms min=%lld max=%lld position_backwards=%d one_chain=%s\n",
-                qint64(reports.size()), minGap, maxGap, backwards, oneChain ? "yes" : "no");
+    std::printf("reports=%lld gap_ms min=%lld max=%lld position_backwards=%d one_chain=%s\n", qint64(reports.size()),
+                minGap, maxGap, backwards, oneChain ? "yes" : "no");
     return oneChain ? 0 : 1;
 }

@@ -42,12 +42,15 @@ int main(int argc, char *argv[])
         return 1;
     part("root", clock);
     bool reported = false;
-    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&clock, &reported] {
-        if (reported)
-            return;
-        reported = true;
-        std::printf("first-frame-ms: %lld\n", static_cast<long long>(clock.elapsed()));
-        std::fflush(stdout);
-    }, Qt::QueuedConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&clock, &reported] {
+            if (reported)
+                return;
+            reported = true;
+            std::printf("first-frame-ms: %lld\n", static_cast<long long>(clock.elapsed()));
+            std::fflush(stdout);
+        },
+        Qt::QueuedConnection);
     return app.exec();
 }

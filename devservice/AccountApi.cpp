@@ -136,47 +136,48 @@ void registerQr(DevService &service)
         return DevReply::bytes(png, QByteArrayLiteral("image/png"));
     });
 
-    service.apiRoute(QStringLiteral("/tvapi/loginController/checkQrLogin"), [&service, &users](const DevRequest &request) {
-        ApiFields fields(request, ApiFields::Source::Body);
-        const QString uniqId = fields.text(QStringLiteral("uniq_id"));
-        if (!fields.ok())
-            return ApiAnswer::badRequest(fields.error());
-        QSqlQuery q(service.db());
-        q.prepare(QStringLiteral("SELECT status, user_id, expires FROM qr_tickets WHERE uniq_id = ?"));
-        q.addBindValue(uniqId);
-        if (!q.exec())
-            return ApiAnswer::fail(0, sqlProblem(q));
-        if (!q.next() || q.value(2).toLongLong() <= service.nowSeconds())
-            return ApiAnswer::fail(3, msgQrExpired);
-        const int status = q.value(0).toInt();
-        const qint64 userId = q.value(1).toLongLong();
-        switch (status) {
-        case QrWaiting:
-            return ApiAnswer::fail(2, QStringLiteral("سىكانېرلاشنى كۈتۈۋاتىدۇ"));
-        case QrDeclined:
-            return ApiAnswer::fail(8, msgDeclined);
-        case QrScanned: {
-            // A ticket signs in once: a second poll with the same id gets nothing.
-            QSqlQuery used(service.db());
-            used.prepare(QStringLiteral("UPDATE qr_tickets SET status = ? WHERE uniq_id = ? AND status = ?"));
-            used.addBindValue(int(QrUsed));
-            used.addBindValue(uniqId);
-            used.addBindValue(int(QrScanned));
-            if (!used.exec() || used.numRowsAffected() != 1)
+    service.apiRoute(
+        QStringLiteral("/tvapi/loginController/checkQrLogin"), [&service, &users](const DevRequest &request) {
+            ApiFields fields(request, ApiFields::Source::Body);
+            const QString uniqId = fields.text(QStringLiteral("uniq_id"));
+            if (!fields.ok())
+                return ApiAnswer::badRequest(fields.error());
+            QSqlQuery q(service.db());
+            q.prepare(QStringLiteral("SELECT status, user_id, expires FROM qr_tickets WHERE uniq_id = ?"));
+            q.addBindValue(uniqId);
+            if (!q.exec())
+                return ApiAnswer::fail(0, sqlProblem(q));
+            if (!q.next() || q.value(2).toLongLong() <= service.nowSeconds())
                 return ApiAnswer::fail(3, msgQrExpired);
-            const auto account = users.account(userId);
-            if (!account)
-                return ApiAnswer::fail(3, msgQrExpired);
-            return signIn(users, *account);
-        }
-        case QrBlocked:
-            if (const auto account = users.account(userId); account && account->blockedNotice)
+            const int status = q.value(0).toInt();
+            const qint64 userId = q.value(1).toLongLong();
+            switch (status) {
+            case QrWaiting:
+                return ApiAnswer::fail(2, QStringLiteral("سىكانېرلاشنى كۈتۈۋاتىدۇ"));
+            case QrDeclined:
+                return ApiAnswer::fail(8, msgDeclined);
+            case QrScanned: {
+                // A ticket signs in once: a second poll with the same id gets nothing.
+                QSqlQuery used(service.db());
+                used.prepare(QStringLiteral("UPDATE qr_tickets SET status = ? WHERE uniq_id = ? AND status = ?"));
+                used.addBindValue(int(QrUsed));
+                used.addBindValue(uniqId);
+                used.addBindValue(int(QrScanned));
+                if (!used.exec() || used.numRowsAffected() != 1)
+                    return ApiAnswer::fail(3, msgQrExpired);
+                const auto account = users.account(userId);
+                if (!account)
+                    return ApiAnswer::fail(3, msgQrExpired);
                 return signIn(users, *account);
-            return ApiAnswer::fail(3, msgQrExpired);
-        default:
-            return ApiAnswer::fail(3, msgQrExpired);
-        }
-    });
+            }
+            case QrBlocked:
+                if (const auto account = users.account(userId); account && account->blockedNotice)
+                    return signIn(users, *account);
+                return ApiAnswer::fail(3, msgQrExpired);
+            default:
+                return ApiAnswer::fail(3, msgQrExpired);
+            }
+        });
 
     // Test hook: the phone of `mobile` scans the ticket (and confirms it, or declines with
     // "decline": true). An unknown number gets an account, as a first scan would. Without
@@ -264,7 +265,8 @@ void registerSms(DevService &service)
         if (!takeAcceptedCaptcha(service, token, pointJson))
             return ApiAnswer::fail(0, msgCaptchaFirst);
 
-        const QString code = QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0'));
+        const QString code =
+            QStringLiteral("%1").arg(QRandomGenerator::system()->bounded(1000000), 6, 10, QLatin1Char('0'));
         QSqlQuery q(service.db());
         q.prepare(QStringLiteral("INSERT INTO sms_codes (mobile, code, created, expires) VALUES (?, ?, ?, ?)"));
         q.addBindValue(mobile);
@@ -324,7 +326,8 @@ void registerSms(DevService &service)
         if (!fields.ok())
             return ApiAnswer::badRequest(fields.error());
         QSqlQuery q(service.db());
-        q.prepare(QStringLiteral("SELECT code, expires, used FROM sms_codes WHERE mobile = ? ORDER BY id DESC LIMIT 1"));
+        q.prepare(
+            QStringLiteral("SELECT code, expires, used FROM sms_codes WHERE mobile = ? ORDER BY id DESC LIMIT 1"));
         q.addBindValue(mobile);
         if (!q.exec() || !q.next())
             return ApiAnswer::fail(0, QStringLiteral("no code was sent to that number"));
@@ -347,8 +350,8 @@ void registerSms(DevService &service)
         q.addBindValue(mobile);
         if (!q.exec())
             return ApiAnswer::fail(0, sqlProblem(q));
-        return ApiAnswer::ok(QJsonObject{{QStringLiteral("mobile"), mobile},
-                                         {QStringLiteral("expired"), q.numRowsAffected()}});
+        return ApiAnswer::ok(
+            QJsonObject{{QStringLiteral("mobile"), mobile}, {QStringLiteral("expired"), q.numRowsAffected()}});
     });
 }
 
@@ -415,7 +418,8 @@ void registerPasswordAndAccount(DevService &service)
             if (!isNumber || side < 16 || side > 800)
                 return DevReply::error(400, QStringLiteral("\"w\" must be 16..800"));
         }
-        return DevReply::bytes(accountPictures::avatarPng(match.captured(1).toLongLong(), side), QByteArrayLiteral("image/png"));
+        return DevReply::bytes(accountPictures::avatarPng(match.captured(1).toLongLong(), side),
+                               QByteArrayLiteral("image/png"));
     });
 
     // The picture of the blocked-account notice.

@@ -31,8 +31,8 @@ QByteArray qrPng(const QString &text)
         QRcode_encodeString(utf8.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1), &QRcode_free);
     if (!code)
         return {};
-    constexpr int quiet = 4;  // modules of white around the code, as readers expect
-    constexpr int scale = 8;  // pixels per module: about 300 pixels for a ticket address
+    constexpr int quiet = 4; // modules of white around the code, as readers expect
+    constexpr int scale = 8; // pixels per module: about 300 pixels for a ticket address
     const int side = (code->width + 2 * quiet) * scale;
     QImage image(side, side, QImage::Format_Grayscale8);
     image.fill(Qt::white);

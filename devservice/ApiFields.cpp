@@ -4,8 +4,7 @@
 
 namespace tamrix::dev {
 
-ApiFields::ApiFields(const DevRequest &request, Source source)
-    : m_source(source), m_query(request.query)
+ApiFields::ApiFields(const DevRequest &request, Source source) : m_source(source), m_query(request.query)
 {
     if (request.method != "POST") {
         fail(QStringLiteral("POST expected, got ") + QString::fromLatin1(request.method));

@@ -51,7 +51,8 @@ bool fromKnownClient(const DevService &service, const DevRequest &request)
 
 ApiAnswer refused(const QString &repCode, const QString &msg)
 {
-    return ApiAnswer::fail(0, msg, QJsonObject{{QStringLiteral("repCode"), repCode}, {QStringLiteral("success"), false}});
+    return ApiAnswer::fail(0, msg,
+                           QJsonObject{{QStringLiteral("repCode"), repCode}, {QStringLiteral("success"), false}});
 }
 
 // The x of an answer, or nothing when it cannot be read or has the wrong height.
@@ -82,7 +83,8 @@ std::optional<double> pointX(const QString &pointJson, const QString &key)
 bool takeAcceptedCaptcha(DevService &service, const QString &token, const QString &pointJson)
 {
     QSqlQuery q(service.db());
-    q.prepare(QStringLiteral("DELETE FROM captcha_puzzles WHERE token = ? AND state = ? AND point_json = ? AND changed > ?"));
+    q.prepare(
+        QStringLiteral("DELETE FROM captcha_puzzles WHERE token = ? AND state = ? AND point_json = ? AND changed > ?"));
     q.addBindValue(token);
     q.addBindValue(int(Accepted));
     q.addBindValue(pointJson);
@@ -117,7 +119,8 @@ void registerCaptchaApi(DevService &service)
         if (!q.exec())
             return ApiAnswer::fail(0, q.lastError().text());
         return ApiAnswer::ok(QJsonObject{
-            {QStringLiteral("originalImageBase64"), QString::fromLatin1(CaptchaPuzzle::png(puzzle.background).toBase64())},
+            {QStringLiteral("originalImageBase64"),
+             QString::fromLatin1(CaptchaPuzzle::png(puzzle.background).toBase64())},
             {QStringLiteral("jigsawImageBase64"), QString::fromLatin1(CaptchaPuzzle::png(puzzle.piece).toBase64())},
             {QStringLiteral("secretKey"), key},
             {QStringLiteral("token"), token}});
@@ -136,7 +139,8 @@ void registerCaptchaApi(DevService &service)
             return ApiAnswer::fail(0, QStringLiteral("unknown captcha client (\"serial-id\")"));
 
         QSqlQuery q(service.db());
-        q.prepare(QStringLiteral("SELECT secret_key, gap_x FROM captcha_puzzles WHERE token = ? AND state = ? AND changed > ?"));
+        q.prepare(QStringLiteral(
+            "SELECT secret_key, gap_x FROM captcha_puzzles WHERE token = ? AND state = ? AND changed > ?"));
         q.addBindValue(token);
         q.addBindValue(int(Open));
         q.addBindValue(service.nowSeconds() - puzzleLifetimeSeconds);
@@ -150,7 +154,8 @@ void registerCaptchaApi(DevService &service)
         const bool right = x && std::abs(*x - gapX) <= tolerance;
         QSqlQuery done(service.db());
         if (right) {
-            done.prepare(QStringLiteral("UPDATE captcha_puzzles SET state = ?, point_json = ?, changed = ? WHERE token = ? AND state = ?"));
+            done.prepare(QStringLiteral(
+                "UPDATE captcha_puzzles SET state = ?, point_json = ?, changed = ? WHERE token = ? AND state = ?"));
             done.addBindValue(int(Accepted));
             done.addBindValue(pointJson);
             done.addBindValue(service.nowSeconds());
@@ -178,7 +183,8 @@ void registerCaptchaApi(DevService &service)
         q.addBindValue(token);
         if (!q.exec() || !q.next())
             return ApiAnswer::fail(0, QStringLiteral("no puzzle with that token"));
-        return ApiAnswer::ok(QJsonObject{{QStringLiteral("x"), q.value(0).toInt()}, {QStringLiteral("y"), q.value(1).toInt()}});
+        return ApiAnswer::ok(
+            QJsonObject{{QStringLiteral("x"), q.value(0).toInt()}, {QStringLiteral("y"), q.value(1).toInt()}});
     });
 }
 

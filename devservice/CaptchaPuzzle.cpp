@@ -38,7 +38,8 @@ QImage landscape(QRandomGenerator &random)
     p.fillRect(image.rect(), sky);
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 14; ++i) {
-        QColor c = QColor::fromHsv((hue + random.bounded(180)) % 360, 80 + random.bounded(150), 90 + random.bounded(160));
+        QColor c =
+            QColor::fromHsv((hue + random.bounded(180)) % 360, 80 + random.bounded(150), 90 + random.bounded(160));
         c.setAlpha(110 + random.bounded(120));
         p.setBrush(c);
         const int r = 12 + random.bounded(40);

@@ -163,19 +163,20 @@ public:
             dataType = !row.actors.isEmpty() ? QStringLiteral("actor")
                 : !row.studios.isEmpty()     ? QStringLiteral("studio")
                                              : QStringLiteral("movie");
-        return {{QStringLiteral("id"), row.id},
-                {QStringLiteral("ui_type"), row.uiType},
-                {QStringLiteral("name"), row.name},
-                {QStringLiteral("src1"), QString()},
-                {QStringLiteral("sort"), sort},
-                {QStringLiteral("data_type"), dataType},
-                {QStringLiteral("data_method"), QStringLiteral("list")},
-                {QStringLiteral("data_params"), QStringLiteral("ui_type=%1&limit=%2").arg(row.uiType).arg(entries.size())},
-                {QStringLiteral("data_limit"), qint64(entries.size())},
-                {QStringLiteral("more_url"), QString()},
-                {QStringLiteral("more_params"), row.moreParams},
-                {QStringLiteral("open_type"), 1},
-                {QStringLiteral("data"), entries}};
+        return {
+            {QStringLiteral("id"), row.id},
+            {QStringLiteral("ui_type"), row.uiType},
+            {QStringLiteral("name"), row.name},
+            {QStringLiteral("src1"), QString()},
+            {QStringLiteral("sort"), sort},
+            {QStringLiteral("data_type"), dataType},
+            {QStringLiteral("data_method"), QStringLiteral("list")},
+            {QStringLiteral("data_params"), QStringLiteral("ui_type=%1&limit=%2").arg(row.uiType).arg(entries.size())},
+            {QStringLiteral("data_limit"), qint64(entries.size())},
+            {QStringLiteral("more_url"), QString()},
+            {QStringLiteral("more_params"), row.moreParams},
+            {QStringLiteral("open_type"), 1},
+            {QStringLiteral("data"), entries}};
     }
 
     QList<qint64> rowTitles(const DevFeedRow &row) const
@@ -264,7 +265,8 @@ public:
             grid ? std::max<qint64>(1, (rowTitles(*grid).size() + kGridPerPage - 1) / kGridPerPage) : 0;
         QJsonArray data;
         if (page <= rowPages) {
-            for (qsizetype i = (page - 1) * kFeedRowsPerPage; i < std::min<qsizetype>(rows.size(), page * kFeedRowsPerPage); ++i)
+            for (qsizetype i = (page - 1) * kFeedRowsPerPage;
+                 i < std::min<qsizetype>(rows.size(), page * kFeedRowsPerPage); ++i)
                 data.append(rowJson(*rows.at(i), int(i), 1, request));
             if (page == rowPages && grid)
                 data.append(rowJson(*grid, int(rows.size()), 1, request));
@@ -289,9 +291,8 @@ public:
         QHash<int, qint64> tags;
         for (const DevChipRow &row : m_cat.tagRows()) {
             if (const auto v = f.optionalInteger(QStringLiteral("tag_type_%1").arg(row.type))) {
-                const bool known = *v == -1 || std::any_of(row.chips.cbegin(), row.chips.cend(), [&](const auto &c) {
-                                       return c.first == *v;
-                                   });
+                const bool known = *v == -1
+                    || std::any_of(row.chips.cbegin(), row.chips.cend(), [&](const auto &c) { return c.first == *v; });
                 if (!known)
                     return ApiAnswer::badRequest(QStringLiteral("tag_type_%1 has no chip %2").arg(row.type).arg(*v));
                 tags.insert(row.type, *v);
@@ -303,10 +304,11 @@ public:
         for (const auto &item : request.query.queryItems())
             keys.append(item.first);
         static const QRegularExpression tagKey(QStringLiteral("^tag_type_[1-4]$"));
-        if (const QString e = unexpectedKey(keys, [](const QString &k) {
-                return k == QLatin1String("page") || k == QLatin1String("type") || k == QLatin1String("m_type")
-                    || tagKey.match(k).hasMatch();
-            });
+        if (const QString e = unexpectedKey(keys,
+                                            [](const QString &k) {
+                                                return k == QLatin1String("page") || k == QLatin1String("type")
+                                                    || k == QLatin1String("m_type") || tagKey.match(k).hasMatch();
+                                            });
             !e.isEmpty())
             return ApiAnswer::badRequest(e);
         if (page < 1)
@@ -406,10 +408,10 @@ public:
         QJsonArray kinds{QJsonObject{{QStringLiteral("text"), S("بارلىق")}, {QStringLiteral("value"), 0}}};
         for (int k = 1; k <= 5; ++k)
             kinds.append(QJsonObject{{QStringLiteral("text"), m_cat.kindName(k)}, {QStringLiteral("value"), k}});
-        return ApiAnswer::ok(QJsonObject{
-            {QStringLiteral("filter"), QJsonObject{{QStringLiteral("key"), QStringLiteral("type")},
-                                                   {QStringLiteral("data"), kinds}}},
-            {QStringLiteral("data"), results}});
+        return ApiAnswer::ok(
+            QJsonObject{{QStringLiteral("filter"),
+                         QJsonObject{{QStringLiteral("key"), QStringLiteral("type")}, {QStringLiteral("data"), kinds}}},
+                        {QStringLiteral("data"), results}});
     }
 
     ApiAnswer searchInfo(const DevRequest &request) const
@@ -477,8 +479,8 @@ public:
         d.insert(QStringLiteral("is_yugao"), 0);
         d.insert(QStringLiteral("want_see_count"), qint64(100 + id * 37 % 900));
         d.insert(QStringLiteral("url_info"), m_cat.urlInfo(*t, 1));
-        d.insert(QStringLiteral("commit"), QJsonObject{{QStringLiteral("enabled"), true},
-                                                       {QStringLiteral("count"), qint64(id * 13 % 200)}});
+        d.insert(QStringLiteral("commit"),
+                 QJsonObject{{QStringLiteral("enabled"), true}, {QStringLiteral("count"), qint64(id * 13 % 200)}});
         d.insert(QStringLiteral("share_url"), QString());
         d.insert(QStringLiteral("server_time"), m_service.nowSeconds());
 
@@ -541,19 +543,20 @@ public:
                 QStringList catIds;
                 for (int genre : t.genres)
                     catIds.append(QString::number(genre));
-                data.append(QJsonObject{{QStringLiteral("id"), tid},
-                                        {QStringLiteral("type"), t.type},
-                                        {QStringLiteral("name"), t.name},
-                                        {QStringLiteral("v_pos"), picture::poster(tid)},
-                                        {QStringLiteral("score"), t.score},
-                                        {QStringLiteral("label_img"), t.labels.isEmpty() ? QString() : picture::label(t.labels)},
-                                        {QStringLiteral("is_toplam"), 0},
-                                        {QStringLiteral("max_set"), t.episodes},
-                                        {QStringLiteral("cur_set"), t.uploaded},
-                                        {QStringLiteral("labels"), t.labels},
-                                        {QStringLiteral("cat_ids"), catIds.join(QLatin1Char(','))},
-                                        {QStringLiteral("movie_rating"), t.rating},
-                                        {QStringLiteral("is_collect"), collected(request, tid)}});
+                data.append(QJsonObject{
+                    {QStringLiteral("id"), tid},
+                    {QStringLiteral("type"), t.type},
+                    {QStringLiteral("name"), t.name},
+                    {QStringLiteral("v_pos"), picture::poster(tid)},
+                    {QStringLiteral("score"), t.score},
+                    {QStringLiteral("label_img"), t.labels.isEmpty() ? QString() : picture::label(t.labels)},
+                    {QStringLiteral("is_toplam"), 0},
+                    {QStringLiteral("max_set"), t.episodes},
+                    {QStringLiteral("cur_set"), t.uploaded},
+                    {QStringLiteral("labels"), t.labels},
+                    {QStringLiteral("cat_ids"), catIds.join(QLatin1Char(','))},
+                    {QStringLiteral("movie_rating"), t.rating},
+                    {QStringLiteral("is_collect"), collected(request, tid)}});
             }
             child.append(QJsonObject{{QStringLiteral("title"), g.title},
                                      {QStringLiteral("name"), g.title},
@@ -621,8 +624,8 @@ public:
                                     {QStringLiteral("title"), S("ھەممىسى")},
                                     {QStringLiteral("count"), qint64(titles.size())}}};
         for (int k = 1; k <= 5; ++k) {
-            const auto n = std::count_if(titles.cbegin(), titles.cend(),
-                                         [&](qint64 t) { return m_cat.title(t)->type == k; });
+            const auto n =
+                std::count_if(titles.cbegin(), titles.cend(), [&](qint64 t) { return m_cat.title(t)->type == k; });
             if (n > 0)
                 tabs.append(QJsonObject{{QStringLiteral("type"), k},
                                         {QStringLiteral("title"), m_cat.kindName(k)},
@@ -718,8 +721,7 @@ public:
             {QStringLiteral("v_pos_clear"), picture::studioLogo(id)},
             {QStringLiteral("banner_clear"), picture::studioBanner(id)},
             {QStringLiteral("icon_clear"), picture::studioLogo(id)},
-            {QStringLiteral("yugaopian"),
-             media::playlistPath(media::clipFor(previewTitle, 1), QStringLiteral("480P"))},
+            {QStringLiteral("yugaopian"), media::playlistPath(media::clipFor(previewTitle, 1), QStringLiteral("480P"))},
             {QStringLiteral("name"), s->name},
             {QStringLiteral("detail"), s->detail},
             {QStringLiteral("share_url"), QString()},
@@ -741,8 +743,8 @@ void registerCatalogueApi(DevService &service)
     auto c = std::make_shared<Catalogue>(service);
     const auto route = [&](const char *path, ApiAnswer (Catalogue::*handler)(const DevRequest &) const,
                            bool scrambled = false) {
-        service.apiRoute(QString::fromLatin1(path), [c, handler](const DevRequest &r) { return ((*c).*handler)(r); },
-                         scrambled);
+        service.apiRoute(
+            QString::fromLatin1(path), [c, handler](const DevRequest &r) { return ((*c).*handler)(r); }, scrambled);
     };
     // Scrambled by default where the real service scrambles: feeds, filter, search, detail.
     route("/api/Index/homeV4", &Catalogue::homeV4, true);

@@ -2,9 +2,9 @@
 #include "ApiFields.h"
 #include "DevService.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,10 +28,10 @@ struct ConfigState
 {
     QJsonObject config = readSeed(QStringLiteral("config.json"));
     QJsonObject release = readSeed(QStringLiteral("release.json"));
-    QJsonValue v = false; // the review flag; a test hook sets it
-    bool tampered = false; // serve a changed installer under the release's digest
+    QJsonValue v = false;   // the review flag; a test hook sets it
+    bool tampered = false;  // serve a changed installer under the release's digest
     int bytesPerSecond = 0; // 0: as fast as the socket takes it
-    QString sha256; // of the installer on disk, once read
+    QString sha256;         // of the installer on disk, once read
 };
 
 // Bytes that stand in for an installer: fixed, so a download can be checked.
@@ -77,14 +77,17 @@ void registerConfigApi(DevService &service)
         return out.commit() ? QString() : QStringLiteral("cannot write %1").arg(installerPath);
     });
 
-    service.apiRoute(QStringLiteral("/tvapi/Index/getAppConfig"), [&service, state](const DevRequest &request) {
-        ApiFields fields(request, ApiFields::Source::None);
-        if (!fields.ok())
-            return ApiAnswer::badRequest(fields.error());
-        return ApiAnswer::ok(QJsonObject{{QStringLiteral("config"), state->config},
-                                         {QStringLiteral("V"), state->v},
-                                         {QStringLiteral("SERVER_TIME"), service.nowSeconds()}});
-    }, true);
+    service.apiRoute(
+        QStringLiteral("/tvapi/Index/getAppConfig"),
+        [&service, state](const DevRequest &request) {
+            ApiFields fields(request, ApiFields::Source::None);
+            if (!fields.ok())
+                return ApiAnswer::badRequest(fields.error());
+            return ApiAnswer::ok(QJsonObject{{QStringLiteral("config"), state->config},
+                                             {QStringLiteral("V"), state->v},
+                                             {QStringLiteral("SERVER_TIME"), service.nowSeconds()}});
+        },
+        true);
 
     service.apiRoute(QStringLiteral("/api/version/checkUpdateApp"), [state](const DevRequest &request) {
         ApiFields fields(request, ApiFields::Source::None);
@@ -119,17 +122,17 @@ void registerConfigApi(DevService &service)
 
     service.statics().routePrefix(QStringLiteral("/cdn/release/"),
                                   [state, installerPath, installerName](const DevRequest &r) {
-        if (r.path != QStringLiteral("/cdn/release/") + installerName)
-            return DevReply::error(404, QStringLiteral("no such release file"));
-        QFile file(installerPath);
-        if (!file.open(QIODevice::ReadOnly))
-            return DevReply::error(500, file.errorString());
-        const QByteArray bytes = file.readAll();
-        DevReply reply = DevReply::bytes(state->tampered ? tampered(bytes) : bytes,
-                                         QByteArrayLiteral("application/octet-stream"));
-        reply.bytesPerSecond = state->bytesPerSecond;
-        return reply;
-    });
+                                      if (r.path != QStringLiteral("/cdn/release/") + installerName)
+                                          return DevReply::error(404, QStringLiteral("no such release file"));
+                                      QFile file(installerPath);
+                                      if (!file.open(QIODevice::ReadOnly))
+                                          return DevReply::error(500, file.errorString());
+                                      const QByteArray bytes = file.readAll();
+                                      DevReply reply = DevReply::bytes(state->tampered ? tampered(bytes) : bytes,
+                                                                       QByteArrayLiteral("application/octet-stream"));
+                                      reply.bytesPerSecond = state->bytesPerSecond;
+                                      return reply;
+                                  });
 
     // Test hook: {"tampered": true|false, "kib_per_second": N}, each optional. Tampered: the
     // installer is served with one byte changed, so its SHA-256 no longer matches the release's.

@@ -36,8 +36,7 @@ DevChipRow chipRow(const QJsonObject &o)
 
 } // namespace
 
-DevCatalogue::DevCatalogue(DevService &service)
-    : m_service(service)
+DevCatalogue::DevCatalogue(DevService &service) : m_service(service)
 {
 }
 
@@ -104,8 +103,8 @@ QString DevCatalogue::readSeed()
         }
         t.collection = o.value(QLatin1String("collection")).toInteger();
         t.subtitleSet = o.value(QLatin1String("subtitle_set")).toString();
-        if (t.id <= 0 || t.id >= ids::firstCollection || t.name.isEmpty() || !m_kinds.contains(t.type)
-            || t.uploaded < 1 || t.uploaded > t.episodes || t.qualities.isEmpty())
+        if (t.id <= 0 || t.id >= ids::firstCollection || t.name.isEmpty() || !m_kinds.contains(t.type) || t.uploaded < 1
+            || t.uploaded > t.episodes || t.qualities.isEmpty())
             return QStringLiteral("catalogue.json: bad title %1").arg(t.id);
         if (m_titles.count(t.id))
             return QStringLiteral("catalogue.json: title %1 twice").arg(t.id);
@@ -210,13 +209,13 @@ QString DevCatalogue::readSeed()
 // Generated titles for scale tests: plain combinations of seed words, stable per number.
 void DevCatalogue::addSynthetic(int count)
 {
-    static const QStringList first{QStringLiteral("ئالتۇن"), QStringLiteral("كۆك"), QStringLiteral("قىزىل"),
-                                   QStringLiteral("يېشىل"), QStringLiteral("ئاق"), QStringLiteral("قارا"),
-                                   QStringLiteral("يىراق"), QStringLiteral("يېڭى"), QStringLiteral("كونا")};
-    static const QStringList second{QStringLiteral("تاغ"), QStringLiteral("دەريا"), QStringLiteral("يول"),
-                                    QStringLiteral("شەھەر"), QStringLiteral("باغ"), QStringLiteral("ئاسمان"),
-                                    QStringLiteral("دېڭىز"), QStringLiteral("ئۆي"), QStringLiteral("چۆل"),
-                                    QStringLiteral("كۆل"), QStringLiteral("ئورمان")};
+    static const QStringList first{QStringLiteral("ئالتۇن"), QStringLiteral("كۆك"),  QStringLiteral("قىزىل"),
+                                   QStringLiteral("يېشىل"),  QStringLiteral("ئاق"),  QStringLiteral("قارا"),
+                                   QStringLiteral("يىراق"),  QStringLiteral("يېڭى"), QStringLiteral("كونا")};
+    static const QStringList second{QStringLiteral("تاغ"),   QStringLiteral("دەريا"), QStringLiteral("يول"),
+                                    QStringLiteral("شەھەر"), QStringLiteral("باغ"),   QStringLiteral("ئاسمان"),
+                                    QStringLiteral("دېڭىز"), QStringLiteral("ئۆي"),   QStringLiteral("چۆل"),
+                                    QStringLiteral("كۆل"),   QStringLiteral("ئورمان")};
     const QList<qint64> actorIds = [this] {
         QList<qint64> out;
         for (const auto &[id, a] : m_actors)

@@ -102,8 +102,8 @@ struct DevFeedRow
     QList<qint64> titles; // titles or collections
     QList<qint64> actors;
     QList<qint64> studios;
-    int kind = 0;               // all titles of this type
-    std::optional<int> grid;    // endless grid of titles of this type (0 = every title)
+    int kind = 0;            // all titles of this type
+    std::optional<int> grid; // endless grid of titles of this type (0 = every title)
 };
 
 struct DevFeed

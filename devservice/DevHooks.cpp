@@ -22,7 +22,8 @@ void registerDevHooks(DevService &service)
             return ApiAnswer::badRequest(QStringLiteral("send {\"path\": text, \"on\": boolean}"));
         const QString path = body->value(QLatin1String("path")).toString();
         service.setScrambled(path, body->value(QLatin1String("on")).toBool());
-        return ApiAnswer::ok(QJsonObject{{QStringLiteral("path"), path}, {QStringLiteral("on"), service.isScrambled(path)}});
+        return ApiAnswer::ok(
+            QJsonObject{{QStringLiteral("path"), path}, {QStringLiteral("on"), service.isScrambled(path)}});
     });
 
     // {"path": "/api/...", "body": text or null}: that endpoint answers exactly this text
@@ -33,7 +34,8 @@ void registerDevHooks(DevService &service)
         if (!body || !body->value(QLatin1String("path")).isString() || !(text.isString() || text.isNull()))
             return ApiAnswer::badRequest(QStringLiteral("send {\"path\": text, \"body\": text or null}"));
         const QString path = body->value(QLatin1String("path")).toString();
-        service.setFixedAnswer(path, text.isString() ? std::optional<QByteArray>(text.toString().toUtf8()) : std::nullopt);
+        service.setFixedAnswer(path,
+                               text.isString() ? std::optional<QByteArray>(text.toString().toUtf8()) : std::nullopt);
         return ApiAnswer::ok(QJsonObject{{QStringLiteral("path"), path}});
     });
 

@@ -7,9 +7,9 @@
 #include <QHttpServerResponder>
 #include <QJsonDocument>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
-#include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -104,8 +104,7 @@ DevReply DevReply::error(int status, const QString &text)
     return {status, QByteArrayLiteral("text/plain; charset=utf-8"), text.toUtf8() + '\n', {}, 0};
 }
 
-DevServer::DevServer(QString name, QObject *parent)
-    : QAbstractHttpServer(parent), m_name(std::move(name))
+DevServer::DevServer(QString name, QObject *parent) : QAbstractHttpServer(parent), m_name(std::move(name))
 {
 }
 
@@ -137,9 +136,8 @@ quint16 DevServer::start(const QHostAddress &address, quint16 port, const QStrin
     sslSetup(certs.first(), sslKey);
     const quint16 bound = listen(address, port);
     if (bound == 0)
-        m_error = QStringLiteral("%1 server cannot listen on %2 port %3 (taken?)")
-                      .arg(m_name, address.toString())
-                      .arg(port);
+        m_error =
+            QStringLiteral("%1 server cannot listen on %2 port %3 (taken?)").arg(m_name, address.toString()).arg(port);
     return bound;
 }
 
@@ -171,10 +169,11 @@ bool DevServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *soc
         reply = DevReply::error(403, QStringLiteral("test hooks answer on loopback only"));
     else if (r.path.startsWith(QLatin1String("/dev/"))
              && !sameSecret(r.header(DevKeys::hookSecretHeader), m_hookSecret))
-        reply = DevReply::error(403, QStringLiteral("test hooks need the secret in the data directory's %1 file, sent in "
-                                                    "the %2 header")
-                                         .arg(QLatin1String(DevKeys::hookSecretFile),
-                                              QLatin1String(DevKeys::hookSecretHeader)));
+        reply =
+            DevReply::error(403,
+                            QStringLiteral("test hooks need the secret in the data directory's %1 file, sent in "
+                                           "the %2 header")
+                                .arg(QLatin1String(DevKeys::hookSecretFile), QLatin1String(DevKeys::hookSecretHeader)));
     else
         reply = dispatch(r);
     qCDebug(lcDevHttp).noquote() << m_name << r.method << r.path << reply.status;

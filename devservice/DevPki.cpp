@@ -25,8 +25,7 @@ QString runOpenssl(const QString &dir, const QStringList &args)
 
 } // namespace
 
-DevPki::DevPki(QString dir, QString caName)
-    : m_dir(std::move(dir)), m_caName(std::move(caName))
+DevPki::DevPki(QString dir, QString caName) : m_dir(std::move(dir)), m_caName(std::move(caName))
 {
 }
 
@@ -39,17 +38,19 @@ QString DevPki::ensure() const
     const QStringList ecKey = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
                                QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
     QString error = runOpenssl(
-        m_dir, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey
-                   + QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
-                                 QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("3650"),
-                                 QStringLiteral("-subj"), QStringLiteral("/CN=") + m_caName,
-                                 QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                                 QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
+        m_dir,
+        QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ecKey
+            + QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
+                          QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("3650"),
+                          QStringLiteral("-subj"), QStringLiteral("/CN=") + m_caName, QStringLiteral("-addext"),
+                          QStringLiteral("basicConstraints=critical,CA:TRUE"), QStringLiteral("-addext"),
+                          QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
     if (error.isEmpty())
-        error = runOpenssl(m_dir, QStringList{QStringLiteral("req"), QStringLiteral("-new")} + ecKey
-                                      + QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"),
-                                                    QStringLiteral("-out"), QStringLiteral("server.csr"),
-                                                    QStringLiteral("-subj"), QStringLiteral("/CN=localhost")});
+        error = runOpenssl(m_dir,
+                           QStringList{QStringLiteral("req"), QStringLiteral("-new")} + ecKey
+                               + QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"),
+                                             QStringLiteral("-out"), QStringLiteral("server.csr"),
+                                             QStringLiteral("-subj"), QStringLiteral("/CN=localhost")});
     if (!error.isEmpty())
         return error;
     QSaveFile ext(m_dir + QStringLiteral("/server.ext"));
@@ -61,11 +62,12 @@ QString DevPki::ensure() const
               "extendedKeyUsage=serverAuth\n");
     if (!ext.commit())
         return ext.errorString();
-    error = runOpenssl(m_dir, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
-                               QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
-                               QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
-                               QStringLiteral("-out"), QStringLiteral("server.pem"), QStringLiteral("-days"),
-                               QStringLiteral("825"), QStringLiteral("-extfile"), QStringLiteral("server.ext")});
+    error = runOpenssl(m_dir,
+                       {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                        QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
+                        QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
+                        QStringLiteral("-out"), QStringLiteral("server.pem"), QStringLiteral("-days"),
+                        QStringLiteral("825"), QStringLiteral("-extfile"), QStringLiteral("server.ext")});
     if (!error.isEmpty())
         return error;
     // The private keys are for this user only.

@@ -19,11 +19,8 @@
 namespace tamrix::dev {
 
 DevService::DevService(DevOptions options, QObject *parent)
-    : QObject(parent),
-      m_options(std::move(options)),
-      m_api(new DevServer(QStringLiteral("api"), this)),
-      m_static(new DevServer(QStringLiteral("static"), this)),
-      m_report(new DevServer(QStringLiteral("report"), this)),
+    : QObject(parent), m_options(std::move(options)), m_api(new DevServer(QStringLiteral("api"), this)),
+      m_static(new DevServer(QStringLiteral("static"), this)), m_report(new DevServer(QStringLiteral("report"), this)),
       m_connectionName(QStringLiteral("tamrix-devservice-%1").arg(quintptr(this)))
 {
 }
@@ -98,8 +95,8 @@ DevReply DevService::envelope(const ApiAnswer &answer, bool scrambled) const
 {
     // Refusals carry their notice or nothing in plain form; only payloads are scrambled.
     const bool scramble = scrambled && answer.code == 1;
-    QByteArray body = "{\"code\":" + QByteArray::number(answer.code) + ",\"msg\":"
-        + Scrambler::asciiJson(answer.msg) + ",\"data\":";
+    QByteArray body =
+        "{\"code\":" + QByteArray::number(answer.code) + ",\"msg\":" + Scrambler::asciiJson(answer.msg) + ",\"data\":";
     if (scramble)
         body += Scrambler::asciiJson(m_scrambler->scramble(answer.data)) + ",\"isJiami\":true}";
     else

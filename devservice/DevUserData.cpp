@@ -44,12 +44,14 @@ QString seedAccounts(QSqlDatabase &db)
     QFile file(QStringLiteral(":/devservice/seed/accounts.json"));
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("the seed accounts.json is missing");
-    const QJsonArray accounts = QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("accounts")).toArray();
+    const QJsonArray accounts =
+        QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("accounts")).toArray();
     QSqlQuery q(db);
     // Only an existing id or number is skipped; any other problem in the seed is an error.
-    q.prepare(QStringLiteral("INSERT INTO accounts (id, mobile, name, avatar, sex, rule, password_md5, "
-                             "blocked_notice, created) VALUES (?, ?, COALESCE(?, ''), COALESCE(?, ''), ?, ?, COALESCE(?, ''), ?, 0)"
-                             " ON CONFLICT DO NOTHING"));
+    q.prepare(QStringLiteral(
+        "INSERT INTO accounts (id, mobile, name, avatar, sex, rule, password_md5, "
+        "blocked_notice, created) VALUES (?, ?, COALESCE(?, ''), COALESCE(?, ''), ?, ?, COALESCE(?, ''), ?, 0)"
+        " ON CONFLICT DO NOTHING"));
     for (const QJsonValue &v : accounts) {
         const QJsonObject a = v.toObject();
         const QJsonValue blocked = a.value(QLatin1String("blocked"));
@@ -84,13 +86,11 @@ DevUserData::Account accountFrom(const QSqlQuery &q)
     return a;
 }
 
-const QString accountColumns =
-    QStringLiteral("id, mobile, name, avatar, sex, rule, password_md5, blocked_notice");
+const QString accountColumns = QStringLiteral("id, mobile, name, avatar, sex, rule, password_md5, blocked_notice");
 
 } // namespace
 
-DevUserData::DevUserData(DevService &service)
-    : m_service(service)
+DevUserData::DevUserData(DevService &service) : m_service(service)
 {
     service.addSchema(&DevUserData::createTables);
 }
@@ -98,45 +98,46 @@ DevUserData::DevUserData(DevService &service)
 QString DevUserData::createTables(QSqlDatabase &db)
 {
     const QString error = execAll(
-        db, {QStringLiteral("CREATE TABLE IF NOT EXISTS accounts ("
-                            " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                            " mobile TEXT NOT NULL UNIQUE,"
-                            " name TEXT NOT NULL DEFAULT '',"
-                            " avatar TEXT NOT NULL DEFAULT '',"
-                            " sex INTEGER NOT NULL DEFAULT 0,"
-                            " rule INTEGER NOT NULL DEFAULT 0,"
-                            " password_md5 TEXT NOT NULL DEFAULT '',"
-                            " blocked_notice TEXT,"
-                            " created INTEGER NOT NULL)"),
-             QStringLiteral("CREATE TABLE IF NOT EXISTS tokens ("
-                            " digest TEXT PRIMARY KEY,"
-                            " user_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
-                            " expires INTEGER NOT NULL)"),
-             // kind: 0 title or collection, 20 studio, 30 actor (the client's group types)
-             QStringLiteral("CREATE TABLE IF NOT EXISTS favourites ("
-                            " user_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
-                            " kind INTEGER NOT NULL,"
-                            " content_id INTEGER NOT NULL,"
-                            " added INTEGER NOT NULL,"
-                            " PRIMARY KEY (user_id, kind, content_id))"),
-             // kind: 2 studio, 3 actor (the client's "subscribe_type")
-             QStringLiteral("CREATE TABLE IF NOT EXISTS subscriptions ("
-                            " user_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
-                            " kind INTEGER NOT NULL,"
-                            " target_id INTEGER NOT NULL,"
-                            " added INTEGER NOT NULL,"
-                            " PRIMARY KEY (user_id, kind, target_id))"),
-             // One row per episode watched; the newest row of a title is its history entry.
-             QStringLiteral("CREATE TABLE IF NOT EXISTS play_positions ("
-                            " id INTEGER PRIMARY KEY AUTOINCREMENT,"
-                            " user_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
-                            " movie_id INTEGER NOT NULL,"
-                            " set_index INTEGER NOT NULL,"
-                            " cur_sec INTEGER NOT NULL,"
-                            " progress INTEGER NOT NULL,"
-                            " updated INTEGER NOT NULL,"
-                            " UNIQUE (user_id, movie_id, set_index))"),
-             QStringLiteral("CREATE INDEX IF NOT EXISTS play_positions_recent ON play_positions (user_id, updated)")});
+        db,
+        {QStringLiteral("CREATE TABLE IF NOT EXISTS accounts ("
+                        " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                        " mobile TEXT NOT NULL UNIQUE,"
+                        " name TEXT NOT NULL DEFAULT '',"
+                        " avatar TEXT NOT NULL DEFAULT '',"
+                        " sex INTEGER NOT NULL DEFAULT 0,"
+                        " rule INTEGER NOT NULL DEFAULT 0,"
+                        " password_md5 TEXT NOT NULL DEFAULT '',"
+                        " blocked_notice TEXT,"
+                        " created INTEGER NOT NULL)"),
+         QStringLiteral("CREATE TABLE IF NOT EXISTS tokens ("
+                        " digest TEXT PRIMARY KEY,"
+                        " user_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
+                        " expires INTEGER NOT NULL)"),
+         // kind: 0 title or collection, 20 studio, 30 actor (the client's group types)
+         QStringLiteral("CREATE TABLE IF NOT EXISTS favourites ("
+                        " user_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
+                        " kind INTEGER NOT NULL,"
+                        " content_id INTEGER NOT NULL,"
+                        " added INTEGER NOT NULL,"
+                        " PRIMARY KEY (user_id, kind, content_id))"),
+         // kind: 2 studio, 3 actor (the client's "subscribe_type")
+         QStringLiteral("CREATE TABLE IF NOT EXISTS subscriptions ("
+                        " user_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
+                        " kind INTEGER NOT NULL,"
+                        " target_id INTEGER NOT NULL,"
+                        " added INTEGER NOT NULL,"
+                        " PRIMARY KEY (user_id, kind, target_id))"),
+         // One row per episode watched; the newest row of a title is its history entry.
+         QStringLiteral("CREATE TABLE IF NOT EXISTS play_positions ("
+                        " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+                        " user_id INTEGER NOT NULL REFERENCES accounts(id) ON DELETE CASCADE,"
+                        " movie_id INTEGER NOT NULL,"
+                        " set_index INTEGER NOT NULL,"
+                        " cur_sec INTEGER NOT NULL,"
+                        " progress INTEGER NOT NULL,"
+                        " updated INTEGER NOT NULL,"
+                        " UNIQUE (user_id, movie_id, set_index))"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS play_positions_recent ON play_positions (user_id, updated)")});
     if (!error.isEmpty())
         return error;
     return seedAccounts(db);
@@ -239,14 +240,10 @@ QString DevUserData::issueToken(qint64 userId)
 
 QJsonObject DevUserData::userJson(const Account &account, const QString &token)
 {
-    return {{QStringLiteral("id"), account.id},
-            {QStringLiteral("name"), account.name},
-            {QStringLiteral("avatar"), account.avatar},
-            {QStringLiteral("sex"), account.sex},
-            {QStringLiteral("token"), token},
-            {QStringLiteral("phone"), maskedPhone(account.mobile)},
-            {QStringLiteral("rule"), account.rule},
-            {QStringLiteral("mobile"), account.mobile}};
+    return {{QStringLiteral("id"), account.id},         {QStringLiteral("name"), account.name},
+            {QStringLiteral("avatar"), account.avatar}, {QStringLiteral("sex"), account.sex},
+            {QStringLiteral("token"), token},           {QStringLiteral("phone"), maskedPhone(account.mobile)},
+            {QStringLiteral("rule"), account.rule},     {QStringLiteral("mobile"), account.mobile}};
 }
 
 bool DevUserData::deleteAccount(qint64 userId)

@@ -43,7 +43,7 @@ public:
         QString avatar;
         int sex = 0;
         int rule = 0;
-        QString passwordMd5; // empty: no password set
+        QString passwordMd5;                      // empty: no password set
         std::optional<QJsonObject> blockedNotice; // "title", "reason", "btn_text", "icon"
     };
     [[nodiscard]] std::optional<Account> accountByMobile(const QString &mobile) const;

@@ -54,27 +54,56 @@ QStringList ffmpegArguments(int clip, const QString &outDir)
                      .arg(QLatin1String(q.label))
                      .arg(q.height / 14);
     }
-    QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                     QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+    QStringList args{QStringLiteral("-hide_banner"),
+                     QStringLiteral("-loglevel"),
+                     QStringLiteral("error"),
+                     QStringLiteral("-y"),
+                     QStringLiteral("-f"),
+                     QStringLiteral("lavfi"),
+                     QStringLiteral("-i"),
                      QStringLiteral("color=c=%1:size=1920x1080:rate=15:duration=%2")
                          .arg(QLatin1String(kColours[clip - 1]))
                          .arg(seconds),
-                     QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                     QStringLiteral("-f"),
+                     QStringLiteral("lavfi"),
+                     QStringLiteral("-i"),
                      QStringLiteral("sine=frequency=%1:duration=%2").arg(330 + 110 * clip).arg(seconds),
-                     QStringLiteral("-filter_complex"), graph};
+                     QStringLiteral("-filter_complex"),
+                     graph};
     for (int i = 0; i < 3; ++i) {
         const Quality &q = kQualities[i];
         const QString dir = outDir + QLatin1Char('/') + QLatin1String(q.label);
         // Two-second segments: a keyframe every 30 frames at 15 frames a second.
-        args += {QStringLiteral("-map"), QStringLiteral("[v%1]").arg(i), QStringLiteral("-map"), QStringLiteral("1:a"),
-                 QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                 QStringLiteral("veryfast"), QStringLiteral("-b:v"), QLatin1String(q.bitrate),
-                 QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-g"), QStringLiteral("30"),
-                 QStringLiteral("-keyint_min"), QStringLiteral("30"), QStringLiteral("-sc_threshold"),
-                 QStringLiteral("0"), QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-b:a"),
-                 QStringLiteral("48k"), QStringLiteral("-f"), QStringLiteral("hls"), QStringLiteral("-hls_time"),
-                 QStringLiteral("2"), QStringLiteral("-hls_playlist_type"), QStringLiteral("vod"),
-                 QStringLiteral("-hls_segment_filename"), dir + QStringLiteral("/seg%03d.ts"),
+        args += {QStringLiteral("-map"),
+                 QStringLiteral("[v%1]").arg(i),
+                 QStringLiteral("-map"),
+                 QStringLiteral("1:a"),
+                 QStringLiteral("-c:v"),
+                 QStringLiteral("libx264"),
+                 QStringLiteral("-preset"),
+                 QStringLiteral("veryfast"),
+                 QStringLiteral("-b:v"),
+                 QLatin1String(q.bitrate),
+                 QStringLiteral("-pix_fmt"),
+                 QStringLiteral("yuv420p"),
+                 QStringLiteral("-g"),
+                 QStringLiteral("30"),
+                 QStringLiteral("-keyint_min"),
+                 QStringLiteral("30"),
+                 QStringLiteral("-sc_threshold"),
+                 QStringLiteral("0"),
+                 QStringLiteral("-c:a"),
+                 QStringLiteral("aac"),
+                 QStringLiteral("-b:a"),
+                 QStringLiteral("48k"),
+                 QStringLiteral("-f"),
+                 QStringLiteral("hls"),
+                 QStringLiteral("-hls_time"),
+                 QStringLiteral("2"),
+                 QStringLiteral("-hls_playlist_type"),
+                 QStringLiteral("vod"),
+                 QStringLiteral("-hls_segment_filename"),
+                 dir + QStringLiteral("/seg%03d.ts"),
                  dir + QStringLiteral("/index.m3u8")};
     }
     return args;
@@ -155,7 +184,9 @@ QString prepareClips(const QString &mediaDir)
             || process.exitCode() != 0 || !clipComplete(tmpDir)) {
             const QString why = QString::fromLocal8Bit(process.readAll()).trimmed().section(QLatin1Char('\n'), -1);
             QDir(tmpDir).removeRecursively();
-            return QStringLiteral("ffmpeg could not make clip %1: %2").arg(clip).arg(why.isEmpty() ? process.errorString() : why);
+            return QStringLiteral("ffmpeg could not make clip %1: %2")
+                .arg(clip)
+                .arg(why.isEmpty() ? process.errorString() : why);
         }
         QDir(finalDir).removeRecursively();
         if (!QDir().rename(tmpDir, finalDir))
@@ -224,12 +255,11 @@ QString subtitleText(const DevTitle &title, int episode, const QString &lang)
     // One cue every three seconds, each naming its own second so a screenshot shows the sync.
     for (int start = 0; start + 2500 <= seconds * 1000; start += 3000, ++number) {
         const QString text = number == 1 ? title.name + QStringLiteral(" — ") + QString::number(episode)
-                                               + (lang == QLatin1String("ug") ? QStringLiteral("-قىسىم")
-                                                                              : QStringLiteral(" #"))
+                + (lang == QLatin1String("ug") ? QStringLiteral("-قىسىم") : QStringLiteral(" #"))
                                          : phrases.at((number - 2) % phrases.size());
         out += QString::number(number) + QLatin1Char('\n') + stamp(start) + QStringLiteral(" --> ")
-            + stamp(start + 2500) + QLatin1Char('\n') + text + QStringLiteral("\n(0:%1)\n\n")
-                                                              .arg(start / 1000, 2, 10, QLatin1Char('0'));
+            + stamp(start + 2500) + QLatin1Char('\n') + text
+            + QStringLiteral("\n(0:%1)\n\n").arg(start / 1000, 2, 10, QLatin1Char('0'));
     }
     return out;
 }

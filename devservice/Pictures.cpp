@@ -19,18 +19,48 @@ namespace tamrix::dev {
 
 namespace picture {
 
-QString poster(qint64 id) { return QStringLiteral("cdn/poster/%1.jpg").arg(id); }
-QString banner(qint64 id) { return QStringLiteral("cdn/banner/%1.jpg").arg(id); }
-QString titleArt(qint64 id) { return QStringLiteral("cdn/titleart/%1.png").arg(id); }
-QString collectionBanner(qint64 id) { return QStringLiteral("cdn/collection/%1.jpg").arg(id); }
-QString portrait(qint64 actorId) { return QStringLiteral("cdn/actor/%1.jpg").arg(actorId); }
-QString gallery(qint64 actorId, int number) { return QStringLiteral("cdn/gallery/%1/%2.jpg").arg(actorId).arg(number); }
-QString studioLogo(qint64 studioId) { return QStringLiteral("cdn/studio/%1.png").arg(studioId); }
-QString studioBanner(qint64 studioId) { return QStringLiteral("cdn/studiobanner/%1.jpg").arg(studioId); }
-QString label(const QString &key) { return QStringLiteral("cdn/label/%1.png").arg(key); }
+QString poster(qint64 id)
+{
+    return QStringLiteral("cdn/poster/%1.jpg").arg(id);
+}
+QString banner(qint64 id)
+{
+    return QStringLiteral("cdn/banner/%1.jpg").arg(id);
+}
+QString titleArt(qint64 id)
+{
+    return QStringLiteral("cdn/titleart/%1.png").arg(id);
+}
+QString collectionBanner(qint64 id)
+{
+    return QStringLiteral("cdn/collection/%1.jpg").arg(id);
+}
+QString portrait(qint64 actorId)
+{
+    return QStringLiteral("cdn/actor/%1.jpg").arg(actorId);
+}
+QString gallery(qint64 actorId, int number)
+{
+    return QStringLiteral("cdn/gallery/%1/%2.jpg").arg(actorId).arg(number);
+}
+QString studioLogo(qint64 studioId)
+{
+    return QStringLiteral("cdn/studio/%1.png").arg(studioId);
+}
+QString studioBanner(qint64 studioId)
+{
+    return QStringLiteral("cdn/studiobanner/%1.jpg").arg(studioId);
+}
+QString label(const QString &key)
+{
+    return QStringLiteral("cdn/label/%1.png").arg(key);
+}
 
 // Only one-character keys have a picture; longer keys show their title as text.
-QString rating(int key) { return key >= 0 && key <= 9 ? QStringLiteral("cdn/rating/%1.svg").arg(key) : QString(); }
+QString rating(int key)
+{
+    return key >= 0 && key <= 9 ? QStringLiteral("cdn/rating/%1.svg").arg(key) : QString();
+}
 
 QSize gallerySize(qint64 actorId, int number)
 {
@@ -47,8 +77,8 @@ QString ukij(const QString &file)
 {
     static QHash<QString, QString> families;
     if (!families.contains(file)) {
-        const int id = QFontDatabase::addApplicationFont(
-            QStringLiteral("/usr/share/fonts/truetype/fonts-ukij-uyghur/") + file);
+        const int id =
+            QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/fonts-ukij-uyghur/") + file);
         const QStringList found = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
         families.insert(file, found.isEmpty() ? QString() : found.first());
     }
@@ -266,7 +296,8 @@ QImage Pictures::draw(const QString &path) const
         int size = 96;
         while (size > 32 && QFontMetrics(font(true, size)).horizontalAdvance(name) > 880)
             size -= 4;
-        drawText(p, QRectF(0, 0, 900, 200), name, font(true, size), QColor(0xF5C618), Qt::AlignRight | Qt::AlignVCenter);
+        drawText(p, QRectF(0, 0, 900, 200), name, font(true, size), QColor(0xF5C618),
+                 Qt::AlignRight | Qt::AlignVCenter);
         return image;
     }
     if (kind == QLatin1String("actor")) {
@@ -310,9 +341,9 @@ DevReply Pictures::serve(const QString &path, int width) const
     if (width != 0)
         width = std::clamp(width, minWidth, maxWidth);
     const QFileInfo info(m_cacheDir + QLatin1Char('/') + path);
-    const QString cached = width == 0 ? info.filePath()
-                                      : info.path() + QLatin1Char('/') + info.completeBaseName()
-            + QStringLiteral("@w%1.").arg(width) + info.suffix();
+    const QString cached = width == 0
+        ? info.filePath()
+        : info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("@w%1.").arg(width) + info.suffix();
     if (QFile file(cached); file.open(QIODevice::ReadOnly))
         return DevReply::bytes(file.readAll(), type);
 

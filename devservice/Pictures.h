@@ -13,9 +13,9 @@ class DevCatalogue;
 // Where each picture lives on the static server. Every path starts with "cdn/" so the
 // client sends it there; cards append "?w=…".
 namespace picture {
-QString poster(qint64 id);       // titles and collections, portrait
-QString banner(qint64 id);       // wide background of a title
-QString titleArt(qint64 id);     // the name as artwork, transparent
+QString poster(qint64 id);   // titles and collections, portrait
+QString banner(qint64 id);   // wide background of a title
+QString titleArt(qint64 id); // the name as artwork, transparent
 QString collectionBanner(qint64 id);
 QString portrait(qint64 actorId);
 QString gallery(qint64 actorId, int number);

@@ -54,8 +54,8 @@ std::optional<QByteArray> decodePrivateBase64(const QString &text, const QString
                 return std::nullopt;
             sextets[k] = value[c.unicode()];
         }
-        const quint32 bits = quint32(sextets[0]) << 18 | quint32(sextets[1]) << 12 | quint32(sextets[2]) << 6
-            | quint32(sextets[3]);
+        const quint32 bits =
+            quint32(sextets[0]) << 18 | quint32(sextets[1]) << 12 | quint32(sextets[2]) << 6 | quint32(sextets[3]);
         out += char(bits >> 16 & 0xFF);
         if (pads < 2)
             out += char(bits >> 8 & 0xFF);
@@ -112,7 +112,8 @@ public:
         if (!t)
             return {nullptr, 0, ApiAnswer::fail(404, QStringLiteral("no title %1").arg(id))};
         if (episode < 1 || episode > t->uploaded)
-            return {nullptr, 0, ApiAnswer::fail(404, QStringLiteral("title %1 has no episode %2").arg(id).arg(episode))};
+            return {nullptr, 0,
+                    ApiAnswer::fail(404, QStringLiteral("title %1 has no episode %2").arg(id).arg(episode))};
         return {t, int(episode), std::nullopt};
     }
 
@@ -183,8 +184,8 @@ public:
         const QString iv = o.value(QLatin1String("iv")).toString();
 
         // The members in their fixed order, compactly: what "iv" digests.
-        const JsonMap seven{{QStringLiteral("appId"), appId},       {QStringLiteral("mid"), mid},
-                            {QStringLiteral("sign"), sign},         {QStringLiteral("terminal"), terminal},
+        const JsonMap seven{{QStringLiteral("appId"), appId},         {QStringLiteral("mid"), mid},
+                            {QStringLiteral("sign"), sign},           {QStringLiteral("terminal"), terminal},
                             {QStringLiteral("timeStamp"), timeStamp}, {QStringLiteral("user"), user},
                             {QStringLiteral("version"), version}};
         const QByteArray sevenText = seven.toCompactJson();
@@ -239,9 +240,9 @@ public:
         const auto served = servedQuality(t->qualities, quality);
         if (!served)
             return ApiAnswer::badRequest(QStringLiteral("unknown quality \"%1\"").arg(quality));
-        return ApiAnswer::ok(QJsonObject{
-            {QStringLiteral("url"), media::playlistPath(media::clipFor(movieId, int(episode)), *served)},
-            {QStringLiteral("quality"), *served}});
+        return ApiAnswer::ok(
+            QJsonObject{{QStringLiteral("url"), media::playlistPath(media::clipFor(movieId, int(episode)), *served)},
+                        {QStringLiteral("quality"), *served}});
     }
 
 private:
@@ -258,7 +259,8 @@ void registerPlayApi(DevService &service)
                      [p](const DevRequest &r) { return p->urlInfo(r); });
     service.apiRoute(QStringLiteral("/api/MovieController/getSubTitleList"),
                      [p](const DevRequest &r) { return p->subtitleList(r); });
-    service.apiRoute(QStringLiteral("/api/movieController/getUrlV4"), [p](const DevRequest &r) { return p->playUrl(r); });
+    service.apiRoute(QStringLiteral("/api/movieController/getUrlV4"),
+                     [p](const DevRequest &r) { return p->playUrl(r); });
 }
 
 } // namespace tamrix::dev

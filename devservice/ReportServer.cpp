@@ -100,8 +100,9 @@ void registerReportServer(DevService &service)
 
         form.insert(QStringLiteral("sign"), sign);
         QSqlQuery q(service.db());
-        q.prepare(QStringLiteral("INSERT INTO playback_reports (received, user_id, movie_id, set_index, action, cur_sec, form)"
-                                 " VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        q.prepare(QStringLiteral(
+            "INSERT INTO playback_reports (received, user_id, movie_id, set_index, action, cur_sec, form)"
+            " VALUES (?, ?, ?, ?, ?, ?, ?)"));
         q.addBindValue(service.nowMillis());
         q.addBindValue(form.value(QStringLiteral("userId")).toLongLong());
         q.addBindValue(form.value(QStringLiteral("movieId")).toLongLong());
@@ -111,7 +112,8 @@ void registerReportServer(DevService &service)
         q.addBindValue(QString::fromUtf8(form.toCompactJson()));
         if (!q.exec())
             return answer(500, q.lastError().text());
-        return DevReply::json({{QStringLiteral("code"), 200}, {QStringLiteral("interval"), service.options().reportInterval}});
+        return DevReply::json(
+            {{QStringLiteral("code"), 200}, {QStringLiteral("interval"), service.options().reportInterval}});
     });
 
     // Test hook: the reports accepted so far, oldest first, each with its fields as sent.
@@ -127,9 +129,10 @@ void registerReportServer(DevService &service)
             return ApiAnswer::fail(0, q.lastError().text());
         QJsonArray list;
         while (q.next()) {
-            list.append(QJsonObject{{QStringLiteral("id"), q.value(0).toLongLong()},
-                                    {QStringLiteral("received_ms"), q.value(1).toLongLong()},
-                                    {QStringLiteral("fields"), QJsonDocument::fromJson(q.value(2).toByteArray()).object()}});
+            list.append(
+                QJsonObject{{QStringLiteral("id"), q.value(0).toLongLong()},
+                            {QStringLiteral("received_ms"), q.value(1).toLongLong()},
+                            {QStringLiteral("fields"), QJsonDocument::fromJson(q.value(2).toByteArray()).object()}});
         }
         return ApiAnswer::ok(QJsonObject{{QStringLiteral("list"), list}});
     });

@@ -6,8 +6,7 @@
 
 namespace tamrix::dev {
 
-Scrambler::Scrambler(QString key, QStringList sentinels)
-    : m_key(std::move(key)), m_sentinels(std::move(sentinels))
+Scrambler::Scrambler(QString key, QStringList sentinels) : m_key(std::move(key)), m_sentinels(std::move(sentinels))
 {
 }
 

@@ -33,7 +33,8 @@ void userRoute(DevService &service, const QString &path, UserHandler handler, bo
         [&service, handler = std::move(handler)](const DevRequest &request) {
             const auto userId = service.userOf(request);
             if (!userId)
-                return ApiAnswer::reply(DevReply::error(401, QStringLiteral("sign in first: no valid \"token\" header")));
+                return ApiAnswer::reply(
+                    DevReply::error(401, QStringLiteral("sign in first: no valid \"token\" header")));
             return handler(request, *userId);
         },
         scrambled);
@@ -166,8 +167,8 @@ QJsonArray people(DevService &service, const QList<std::pair<qint64, qint64>> &r
 {
     QJsonArray items;
     for (const auto &[id, added] : rows) {
-        const QJsonObject card = groupType == groupActors ? service.catalogue().actorCard(id)
-                                                          : service.catalogue().studioCard(id);
+        const QJsonObject card =
+            groupType == groupActors ? service.catalogue().actorCard(id) : service.catalogue().studioCard(id);
         if (!card.isEmpty())
             items.append(personItem(card, groupType, userId, added));
     }
@@ -230,43 +231,45 @@ void registerChanges(DevService &service)
                       return ApiAnswer::badRequest(fields.error());
                   if (type != groupStudios && type != groupActors)
                       return ApiAnswer::badRequest(QStringLiteral("\"type\" must be 20 (studio) or 30 (actor)"));
-                  const bool known = type == groupActors ? !catalogue.actorCard(id).isEmpty()
-                                                         : !catalogue.studioCard(id).isEmpty();
+                  const bool known =
+                      type == groupActors ? !catalogue.actorCard(id).isEmpty() : !catalogue.studioCard(id).isEmpty();
                   if (!known)
                       return ApiAnswer::fail(0, QStringLiteral("بۇنداق مەزمۇن يوق"));
                   return favouriteAnswer(toggleFavourite(service, userId, int(type), id));
               });
 
-    userRoute(service, QStringLiteral("/api/UserMovieControl/subscribe"),
-              [&service, &catalogue](const DevRequest &request, qint64 userId) {
-                  ApiFields fields(request, ApiFields::Source::Body);
-                  const QString action = fields.text(QStringLiteral("type"));
-                  const qint64 id = fields.integer(QStringLiteral("id"));
-                  const qint64 kind = fields.integer(QStringLiteral("subscribe_type"));
-                  if (!fields.ok())
-                      return ApiAnswer::badRequest(fields.error());
-                  if (action != QLatin1String("add") && action != QLatin1String("remove"))
-                      return ApiAnswer::badRequest(QStringLiteral("\"type\" must be \"add\" or \"remove\""));
-                  if (kind != subscribeStudio && kind != subscribeActor)
-                      return ApiAnswer::badRequest(QStringLiteral("\"subscribe_type\" must be 2 (studio) or 3 (actor)"));
-                  const bool known = kind == subscribeActor ? !catalogue.actorCard(id).isEmpty()
-                                                            : !catalogue.studioCard(id).isEmpty();
-                  if (!known)
-                      return ApiAnswer::fail(0, QStringLiteral("بۇنداق مەزمۇن يوق"));
-                  const bool add = action == QLatin1String("add");
-                  QSqlQuery q(service.db());
-                  q.prepare(add ? QStringLiteral("INSERT OR IGNORE INTO subscriptions (user_id, kind, target_id, added)"
-                                                 " VALUES (?, ?, ?, ?)")
-                                : QStringLiteral("DELETE FROM subscriptions WHERE user_id = ? AND kind = ? AND target_id = ?"));
-                  q.addBindValue(userId);
-                  q.addBindValue(int(kind));
-                  q.addBindValue(id);
-                  if (add)
-                      q.addBindValue(service.nowSeconds());
-                  if (!q.exec())
-                      return ApiAnswer::fail(0, q.lastError().text());
-                  return ApiAnswer::ok(QJsonObject{{QStringLiteral("is_subscribe"), add}});
-              });
+    userRoute(
+        service, QStringLiteral("/api/UserMovieControl/subscribe"),
+        [&service, &catalogue](const DevRequest &request, qint64 userId) {
+            ApiFields fields(request, ApiFields::Source::Body);
+            const QString action = fields.text(QStringLiteral("type"));
+            const qint64 id = fields.integer(QStringLiteral("id"));
+            const qint64 kind = fields.integer(QStringLiteral("subscribe_type"));
+            if (!fields.ok())
+                return ApiAnswer::badRequest(fields.error());
+            if (action != QLatin1String("add") && action != QLatin1String("remove"))
+                return ApiAnswer::badRequest(QStringLiteral("\"type\" must be \"add\" or \"remove\""));
+            if (kind != subscribeStudio && kind != subscribeActor)
+                return ApiAnswer::badRequest(QStringLiteral("\"subscribe_type\" must be 2 (studio) or 3 (actor)"));
+            const bool known =
+                kind == subscribeActor ? !catalogue.actorCard(id).isEmpty() : !catalogue.studioCard(id).isEmpty();
+            if (!known)
+                return ApiAnswer::fail(0, QStringLiteral("بۇنداق مەزمۇن يوق"));
+            const bool add = action == QLatin1String("add");
+            QSqlQuery q(service.db());
+            q.prepare(
+                add ? QStringLiteral("INSERT OR IGNORE INTO subscriptions (user_id, kind, target_id, added)"
+                                     " VALUES (?, ?, ?, ?)")
+                    : QStringLiteral("DELETE FROM subscriptions WHERE user_id = ? AND kind = ? AND target_id = ?"));
+            q.addBindValue(userId);
+            q.addBindValue(int(kind));
+            q.addBindValue(id);
+            if (add)
+                q.addBindValue(service.nowSeconds());
+            if (!q.exec())
+                return ApiAnswer::fail(0, q.lastError().text());
+            return ApiAnswer::ok(QJsonObject{{QStringLiteral("is_subscribe"), add}});
+        });
 
     userRoute(service, QStringLiteral("/api/UserMovieControl/savePlayData"),
               [&service, &catalogue](const DevRequest &request, qint64 userId) {
@@ -280,7 +283,8 @@ void registerChanges(DevService &service)
                   if (!catalogue.hasMovie(movieId) || setIndex < 1 || setIndex > catalogue.episodeCount(movieId))
                       return ApiAnswer::fail(0, QStringLiteral("بۇنداق قىسىم يوق"));
                   if (progress < 0 || progress > 100 || curSec < 0)
-                      return ApiAnswer::badRequest(QStringLiteral("\"progress\" must be 0..100 and \"cur_sec\" not negative"));
+                      return ApiAnswer::badRequest(
+                          QStringLiteral("\"progress\" must be 0..100 and \"cur_sec\" not negative"));
                   QSqlQuery q(service.db());
                   q.prepare(QStringLiteral(
                       "INSERT INTO play_positions (user_id, movie_id, set_index, cur_sec, progress, updated)"
@@ -372,11 +376,11 @@ void registerLists(DevService &service)
             if (!fields.ok())
                 return ApiAnswer::badRequest(fields.error());
             if (mode == 0) {
-                return groups({group(groupActors, QStringLiteral("مۇشتەرى بولغان ئارتىسلار"), 0,
-                                     people(service, subscriptions(service, userId, subscribeActor), groupActors, userId)),
-                               group(groupStudios, QStringLiteral("مۇشتەرى بولغان ئىستۇدىيەلەر"), 0,
-                                     people(service, subscriptions(service, userId, subscribeStudio), groupStudios,
-                                            userId))});
+                return groups(
+                    {group(groupActors, QStringLiteral("مۇشتەرى بولغان ئارتىسلار"), 0,
+                           people(service, subscriptions(service, userId, subscribeActor), groupActors, userId)),
+                     group(groupStudios, QStringLiteral("مۇشتەرى بولغان ئىستۇدىيەلەر"), 0,
+                           people(service, subscriptions(service, userId, subscribeStudio), groupStudios, userId))});
             }
             if (mode != 1)
                 return ApiAnswer::badRequest(QStringLiteral("\"mode\" must be 0 or 1"));

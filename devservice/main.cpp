@@ -34,8 +34,7 @@ int main(int argc, char *argv[])
     if (!lock.tryLock(0)) {
         qint64 pid = 0;
         lock.getLockInfo(&pid, nullptr, nullptr);
-        err << "tamrix-devservice: another service (pid " << pid << ") already uses " << options->dataDir
-            << Qt::endl;
+        err << "tamrix-devservice: another service (pid " << pid << ") already uses " << options->dataDir << Qt::endl;
         return 1;
     }
 

@@ -24,7 +24,8 @@ inline std::optional<QJsonObject> envelopeOf(const uint8_t *data, size_t size)
         return true;
     }();
     (void)ready;
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     if (!doc.isObject())
         return std::nullopt;
     try {

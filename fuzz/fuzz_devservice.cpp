@@ -49,7 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                        {QByteArrayLiteral("serial-id"), g_service->profile().captchaSerialId.toLatin1()}};
     if (data[0] == 0xFF) {
         request.path = QStringLiteral("/api/v1/playing/");
-        request.headers.append({QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/x-www-form-urlencoded")});
+        request.headers.append(
+            {QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/x-www-form-urlencoded")});
         (void)g_service->report().dispatch(request);
         return 0;
     }

@@ -41,8 +41,7 @@ void serveAnswers(int listener)
         if (peer < 0)
             continue;
         char c = 0;
-        while (::read(peer, &c, 1) == 1 && c != '\n') {
-        }
+        while (::read(peer, &c, 1) == 1 && c != '\n') {}
         QByteArray bytes;
         {
             const std::lock_guard<std::mutex> hold(answerLock);

@@ -27,8 +27,7 @@
 #include <cstdint>
 
 namespace {
-template<class Record>
-void readAndWriteBack(const QJsonObject &o)
+template <class Record> void readAndWriteBack(const QJsonObject &o)
 {
     try {
         const Record r = Record::fromJson(o);
@@ -38,8 +37,7 @@ void readAndWriteBack(const QJsonObject &o)
     }
 }
 
-template<class... Records>
-void readAll(const QJsonObject &o)
+template <class... Records> void readAll(const QJsonObject &o)
 {
     (readAndWriteBack<Records>(o), ...);
 }
@@ -47,7 +45,8 @@ void readAll(const QJsonObject &o)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QJsonDocument doc =
+        QJsonDocument::fromJson(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     if (!doc.isObject())
         return 0;
     const QJsonObject o = doc.object();

@@ -1,13 +1,13 @@
 // The newest release as the update dialog reads it, and the installer's file name made from
 // its address: any answer gives texts (or none) and a bare file name inside the downloads
 // folder, never a crash or a name that climbs out of it.
-#include "widgets/dialog/UpdateContinerModel.h"
 #include "core/ServiceProfile.h"
 #include "net/Http.h"
 #include "net/HttpError.h"
 #include "net/UtileJiemi.h"
 #include "services/ServiceYield.h"
 #include "support/TestProfile.h"
+#include "widgets/dialog/UpdateContinerModel.h"
 
 #include <QCoreApplication>
 #include <QDir>

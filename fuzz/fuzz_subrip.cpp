@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const tamrix::Subtitle &c : cues) {
         constexpr qint64 kMin = std::numeric_limits<qint64>::min();
         constexpr qint64 kMax = std::numeric_limits<qint64>::max();
-        for (const qint64 t : {c.start > kMin ? c.start - 1 : c.start, c.start, c.end, c.end < kMax ? c.end + 1 : c.end}) {
+        for (const qint64 t :
+             {c.start > kMin ? c.start - 1 : c.start, c.start, c.end, c.end < kMax ? c.end + 1 : c.end}) {
             if (index.textFromMilliseconds(t) != tamrix::SubtitleController::textFromMilliseconds(t, cues))
                 std::abort();
         }

@@ -77,9 +77,10 @@ QJsonValue trimmed(const QJsonValue &value, qsizetype maxText = 600)
         const QJsonObject o = value.toObject();
         // A sign-in's token is of no use to anyone here, and has no place in the repository.
         for (auto it = o.begin(); it != o.end(); ++it)
-            out.insert(it.key(), it.key() == QLatin1String("token") && it.value().isString()
-                                     ? QJsonValue(QString(it.value().toString().size(), u'0'))
-                                     : trimmed(it.value(), maxText));
+            out.insert(it.key(),
+                       it.key() == QLatin1String("token") && it.value().isString()
+                           ? QJsonValue(QString(it.value().toString().size(), u'0'))
+                           : trimmed(it.value(), maxText));
         return out;
     }
     return value;
@@ -125,38 +126,67 @@ int main(int argc, char **argv)
         QString::fromLatin1(QCryptographicHash::hash(QByteArrayLiteral("tamrix123"), QCryptographicHash::Md5).toHex());
     const QList<Call> calls = {
         {QStringLiteral("config"), QStringLiteral("/tvapi/Index/getAppConfig"), {}, {}},
-        {QStringLiteral("login"), QStringLiteral("/api/loginV2/loginByPhone"),
-         JsonMap{{QStringLiteral("password"), password}, {QStringLiteral("mobile"), QStringLiteral("13800000001")}}, {}},
-        {QStringLiteral("home0"), QStringLiteral("/api/Index/homeV4"), {},
-         JsonMap{{QStringLiteral("id"), 0}, {QStringLiteral("page"), 1}, {QStringLiteral("movie_type"), 0},
+        {QStringLiteral("login"),
+         QStringLiteral("/api/loginV2/loginByPhone"),
+         JsonMap{{QStringLiteral("password"), password}, {QStringLiteral("mobile"), QStringLiteral("13800000001")}},
+         {}},
+        {QStringLiteral("home0"),
+         QStringLiteral("/api/Index/homeV4"),
+         {},
+         JsonMap{{QStringLiteral("id"), 0},
+                 {QStringLiteral("page"), 1},
+                 {QStringLiteral("movie_type"), 0},
                  {QStringLiteral("last_id"), 0}}},
-        {QStringLiteral("home2"), QStringLiteral("/api/Index/homeV4"), {},
-         JsonMap{{QStringLiteral("id"), 2}, {QStringLiteral("page"), 1}, {QStringLiteral("movie_type"), 2},
+        {QStringLiteral("home2"),
+         QStringLiteral("/api/Index/homeV4"),
+         {},
+         JsonMap{{QStringLiteral("id"), 2},
+                 {QStringLiteral("page"), 1},
+                 {QStringLiteral("movie_type"), 2},
                  {QStringLiteral("last_id"), 0}}},
-        {QStringLiteral("filter"), QStringLiteral("/api/index/filterMovieV3"), {},
+        {QStringLiteral("filter"),
+         QStringLiteral("/api/index/filterMovieV3"),
+         {},
          JsonMap{{QStringLiteral("type"), 2}, {QStringLiteral("page"), 1}}},
-        {QStringLiteral("search"), QStringLiteral("/api/Index/searchV2"),
-         JsonMap{{QStringLiteral("text"), QString()}, {QStringLiteral("page"), 1}}, {}},
+        {QStringLiteral("search"),
+         QStringLiteral("/api/Index/searchV2"),
+         JsonMap{{QStringLiteral("text"), QString()}, {QStringLiteral("page"), 1}},
+         {}},
         {QStringLiteral("searchinfo"), QStringLiteral("/api/Index/searchInfoV2"), {}, {}},
         {QStringLiteral("update"), QStringLiteral("/api/version/checkUpdateApp"), {}, {}},
-        {QStringLiteral("detail"), QStringLiteral("/api/movieController/getDetailV5"), JsonMap{{QStringLiteral("id"), 1}}, {}},
-        {QStringLiteral("collection"), QStringLiteral("/api/movieController/getCollectionV4"),
-         JsonMap{{QStringLiteral("id"), 501}}, {}},
-        {QStringLiteral("subtitles"), QStringLiteral("/api/MovieController/getSubTitleList"),
-         JsonMap{{QStringLiteral("movie_id"), 1}, {QStringLiteral("movie_index"), 1}}, {}},
-        {QStringLiteral("urlinfo"), QStringLiteral("/tvapi/movieController/getUrlInfoV2"),
-         JsonMap{{QStringLiteral("id"), 1}, {QStringLiteral("set_id"), 1}}, {}},
+        {QStringLiteral("detail"),
+         QStringLiteral("/api/movieController/getDetailV5"),
+         JsonMap{{QStringLiteral("id"), 1}},
+         {}},
+        {QStringLiteral("collection"),
+         QStringLiteral("/api/movieController/getCollectionV4"),
+         JsonMap{{QStringLiteral("id"), 501}},
+         {}},
+        {QStringLiteral("subtitles"),
+         QStringLiteral("/api/MovieController/getSubTitleList"),
+         JsonMap{{QStringLiteral("movie_id"), 1}, {QStringLiteral("movie_index"), 1}},
+         {}},
+        {QStringLiteral("urlinfo"),
+         QStringLiteral("/tvapi/movieController/getUrlInfoV2"),
+         JsonMap{{QStringLiteral("id"), 1}, {QStringLiteral("set_id"), 1}},
+         {}},
         {QStringLiteral("actors"), QStringLiteral("/api/actor/lists"), JsonMap{{QStringLiteral("page"), 1}}, {}},
         {QStringLiteral("actor"), QStringLiteral("/api/actor/getDetailV2"), JsonMap{{QStringLiteral("id"), 601}}, {}},
-        {QStringLiteral("gallery"), QStringLiteral("/api/actor/getGalleryV2"),
-         JsonMap{{QStringLiteral("page"), 1}, {QStringLiteral("actor_id"), 601}}, {}},
+        {QStringLiteral("gallery"),
+         QStringLiteral("/api/actor/getGalleryV2"),
+         JsonMap{{QStringLiteral("page"), 1}, {QStringLiteral("actor_id"), 601}},
+         {}},
         {QStringLiteral("studio"), QStringLiteral("/api/Studios/getDetail"), JsonMap{{QStringLiteral("id"), 701}}, {}},
         {QStringLiteral("recent"), QStringLiteral("/api/UserMovieControl/getRecentListV2"), JsonMap{}, {}},
         {QStringLiteral("favourites"), QStringLiteral("/api/UserMovieControl/getFavoriteListV2"), JsonMap{}, {}},
-        {QStringLiteral("subscribed"), QStringLiteral("/api/UserMovieControl/getSubscribeHomeV2"),
-         JsonMap{{QStringLiteral("mode"), 0}}, {}},
-        {QStringLiteral("captcha"), QStringLiteral("/api/LoginV2/getCaptchaV2"),
-         JsonMap{{QStringLiteral("mobile"), QString()}}, {}},
+        {QStringLiteral("subscribed"),
+         QStringLiteral("/api/UserMovieControl/getSubscribeHomeV2"),
+         JsonMap{{QStringLiteral("mode"), 0}},
+         {}},
+        {QStringLiteral("captcha"),
+         QStringLiteral("/api/LoginV2/getCaptchaV2"),
+         JsonMap{{QStringLiteral("mobile"), QString()}},
+         {}},
         {QStringLiteral("qrcode"), QStringLiteral("/tvapi/LoginController/get_qrcode"), {}, {}},
     };
 
@@ -180,7 +210,8 @@ int main(int argc, char **argv)
             continue;
         }
         if (envelope.value(QLatin1String("code")).toInt() != 1)
-            std::fprintf(stderr, "%s: code %d %s\n", qPrintable(call.path), envelope.value(QLatin1String("code")).toInt(),
+            std::fprintf(stderr, "%s: code %d %s\n", qPrintable(call.path),
+                         envelope.value(QLatin1String("code")).toInt(),
                          qPrintable(envelope.value(QLatin1String("msg")).toString()));
         if (call.name == QLatin1String("login"))
             Utile::setToken(envelope.value(QLatin1String("data")).toObject().value(QLatin1String("token")).toString());
@@ -210,8 +241,9 @@ int main(int argc, char **argv)
                   QJsonDocument(whole).toJson(QJsonDocument::Compact));
         // Picture and media paths as the server hands them out.
         const QByteArray text = QJsonDocument(data.isObject() ? data.toObject() : QJsonObject()).toJson();
-        for (const QString &key : {QStringLiteral("\"img\""), QStringLiteral("\"cover\""), QStringLiteral("\"avatar\""),
-                                   QStringLiteral("\"img_url\""), QStringLiteral("\"url\""), QStringLiteral("\"icon\"")}) {
+        for (const QString &key :
+             {QStringLiteral("\"img\""), QStringLiteral("\"cover\""), QStringLiteral("\"avatar\""),
+              QStringLiteral("\"img_url\""), QStringLiteral("\"url\""), QStringLiteral("\"icon\"")}) {
             const qsizetype at = QString::fromUtf8(text).indexOf(key);
             if (at >= 0 && pictures.size() < 8) {
                 const QString rest = QString::fromUtf8(text).mid(at + key.size());
@@ -227,7 +259,8 @@ int main(int argc, char **argv)
     write(QStringLiteral("fuzz_links"), QStringLiteral("query.txt"), QByteArrayLiteral("a=1&b=2&a=3"));
     write(QStringLiteral("fuzz_links"), QStringLiteral("route.txt"),
           QByteArrayLiteral("/player?id=7&curKisimIndex=2&curSec=30"));
-    write(QStringLiteral("fuzz_routelink"), QStringLiteral("detail.txt"), QByteArrayLiteral("tamrix:/movieDetail?id=7"));
+    write(QStringLiteral("fuzz_routelink"), QStringLiteral("detail.txt"),
+          QByteArrayLiteral("tamrix:/movieDetail?id=7"));
     write(QStringLiteral("fuzz_routelink"), QStringLiteral("player.txt"),
           QByteArrayLiteral("tamrix:///player?id=7&curKisimIndex=2&curSec=30"));
     QFile profile(service.profilePath());

@@ -14,7 +14,7 @@ PACKAGES=(
   libqt6sql6-sqlite libmpv-dev qtkeychain-qt6-dev libssl-dev libqrencode-dev
   xvfb xauth ffmpeg mpv fonts-ukij-uyghur fonts-dejavu-core fonts-materialdesignicons-webfont
   openssl libgl1-mesa-dri dbus-daemon
-  desktop-file-utils appstream
+  desktop-file-utils appstream clang-format clang-tidy
 )
 # `--fuzz`: the compiler and runtime of the libFuzzer targets too (make fuzz).
 if [ "${1:-}" = "--fuzz" ]; then

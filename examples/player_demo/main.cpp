@@ -23,7 +23,8 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOption({QStringLiteral("ca"), QStringLiteral("Extra CA certificate to trust."), QStringLiteral("FILE")});
-    parser.addOption({QStringLiteral("grab"), QStringLiteral("Save the window to FILE and quit."), QStringLiteral("FILE")});
+    parser.addOption(
+        {QStringLiteral("grab"), QStringLiteral("Save the window to FILE and quit."), QStringLiteral("FILE")});
     parser.addOption({QStringLiteral("after"), QStringLiteral("Milliseconds before --grab (default 2000)."),
                       QStringLiteral("MS"), QStringLiteral("2000")});
     parser.addPositionalArgument(QStringLiteral("source"), QStringLiteral("Address or file to play."));

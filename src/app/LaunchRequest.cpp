@@ -14,7 +14,8 @@ LaunchRequest LaunchRequest::from(const QStringList &positional, const QString &
         return {QString(), QStringLiteral("give either a tamrix: address or --route, not both")};
     const RouteLink::Checked checked = RouteLink::fromAddress(positional.first());
     if (!checked.ok())
-        return {QString(), QStringLiteral("refused %1: %2").arg(RouteLink::printable(positional.first()), checked.error)};
+        return {QString(),
+                QStringLiteral("refused %1: %2").arg(RouteLink::printable(positional.first()), checked.error)};
     return {checked.route, QString()};
 }
 

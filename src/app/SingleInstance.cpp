@@ -7,8 +7,8 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFileOpenEvent>
 #include <QFileInfo>
+#include <QFileOpenEvent>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
@@ -155,7 +155,8 @@ std::optional<SingleInstance::Outcome> SingleInstance::forward(const QString &so
     if (answer == QLatin1String("ok"))
         return Outcome::Forwarded;
     const QString why = answer.startsWith(QLatin1String("refused ")) ? answer.mid(8) : answer;
-    m_message = QStringLiteral("the running client refused \"%1\": %2").arg(RouteLink::printable(route), RouteLink::printable(why));
+    m_message = QStringLiteral("the running client refused \"%1\": %2")
+                    .arg(RouteLink::printable(route), RouteLink::printable(why));
     return Outcome::Refused;
 }
 

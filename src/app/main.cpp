@@ -42,14 +42,17 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("address"), QStringLiteral("A tamrix: link to open, e.g. tamrix:/movieDetail?id=7."),
+    parser.addPositionalArgument(QStringLiteral("address"),
+                                 QStringLiteral("A tamrix: link to open, e.g. tamrix:/movieDetail?id=7."),
                                  QStringLiteral("[address]"));
     parser.addOption({QStringLiteral("profile"), QStringLiteral("Service profile to use."), QStringLiteral("FILE")});
-    parser.addOption({QStringLiteral("route"), QStringLiteral("Route to open over \"/index\"."), QStringLiteral("ROUTE")});
-    parser.addOption({QStringLiteral("first-frame-report"),
-                      QStringLiteral("Print \"first-frame-ms: N\" (since start) once the home feed and its pictures are on "
-                                     "screen; with --route \"/player?...\", \"player-first-frame-ms: N\" (since the route "
-                                     "was opened) once the first video picture is.")});
+    parser.addOption(
+        {QStringLiteral("route"), QStringLiteral("Route to open over \"/index\"."), QStringLiteral("ROUTE")});
+    parser.addOption(
+        {QStringLiteral("first-frame-report"),
+         QStringLiteral("Print \"first-frame-ms: N\" (since start) once the home feed and its pictures are on "
+                        "screen; with --route \"/player?...\", \"player-first-frame-ms: N\" (since the route "
+                        "was opened) once the first video picture is.")});
     parser.addOption({QStringLiteral("route-when-shown"),
                       QStringLiteral("Open --route only once the window is on screen, as from a running client.")});
     parser.addOption({QStringLiteral("screenshot"),
@@ -70,7 +73,8 @@ int main(int argc, char *argv[])
         if (reportFrame)
             std::printf("startup-part: %s %lld\n", name, static_cast<long long>(sinceStart.elapsed()));
     };
-    const auto launch = tamrix::LaunchRequest::from(parser.positionalArguments(), parser.value(QStringLiteral("route")));
+    const auto launch =
+        tamrix::LaunchRequest::from(parser.positionalArguments(), parser.value(QStringLiteral("route")));
     if (!launch.error.isEmpty()) {
         std::fprintf(stderr, "tamrix: %s\n", qPrintable(launch.error));
         return 2;
@@ -101,8 +105,9 @@ int main(int argc, char *argv[])
     // A second launch hands its route to the running window and ends here. Measuring and
     // screenshot runs stay on their own, so they never land in a window someone is using.
     tamrix::SingleInstance instance;
-    const bool toolRun = parser.isSet(QStringLiteral("screenshot")) || parser.isSet(QStringLiteral("first-frame-report"))
-        || parser.isSet(QStringLiteral("route-when-shown")) || parser.isSet(QStringLiteral("dialog"));
+    const bool toolRun = parser.isSet(QStringLiteral("screenshot"))
+        || parser.isSet(QStringLiteral("first-frame-report")) || parser.isSet(QStringLiteral("route-when-shown"))
+        || parser.isSet(QStringLiteral("dialog"));
     if (!toolRun) {
         if (const auto exitCode = instance.claim(parser.value(QStringLiteral("profile")), launch.route))
             return *exitCode;

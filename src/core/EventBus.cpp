@@ -47,8 +47,7 @@ void EventBus::post(std::type_index type, Dispatch dispatch)
         Qt::QueuedConnection);
 }
 
-EventBus::Subscription EventBus::add(std::type_index type, QObject *context,
-                                     std::function<void(const void *)> callback)
+EventBus::Subscription EventBus::add(std::type_index type, QObject *context, std::function<void(const void *)> callback)
 {
     const quint64 id = m_nextId++;
     m_entries[type].push_back(Entry{id, QPointer<QObject>(context), context != nullptr, std::move(callback)});

@@ -33,30 +33,22 @@ public:
 
     static EventBus &instance();
 
-    template<class Event>
-    void fire(const Event &event)
+    template <class Event> void fire(const Event &event)
     {
         auto copy = std::make_shared<const Event>(event);
-        post(std::type_index(typeid(Event)), [copy](const std::function<void(const void *)> &deliver) {
-            deliver(copy.get());
-        });
+        post(std::type_index(typeid(Event)),
+             [copy](const std::function<void(const void *)> &deliver) { deliver(copy.get()); });
     }
 
     // The subscription also ends when `context` is destroyed.
-    template<class Event>
-    Subscription on(QObject *context, std::function<void(const Event &)> callback)
+    template <class Event> Subscription on(QObject *context, std::function<void(const Event &)> callback)
     {
-        return add(std::type_index(typeid(Event)), context, [callback = std::move(callback)](const void *e) {
-            callback(*static_cast<const Event *>(e));
-        });
+        return add(std::type_index(typeid(Event)), context,
+                   [callback = std::move(callback)](const void *e) { callback(*static_cast<const Event *>(e)); });
     }
 
     // Number of live subscriptions for a type (tests, leak checks).
-    template<class Event>
-    [[nodiscard]] int subscriberCount() const
-    {
-        return count(std::type_index(typeid(Event)));
-    }
+    template <class Event> [[nodiscard]] int subscriberCount() const { return count(std::type_index(typeid(Event))); }
 
 private:
     explicit EventBus(QObject *parent = nullptr) : QObject(parent) {}

@@ -28,14 +28,12 @@ bool matches(const QString &text, const char *pattern)
 bool isBaseUrl(const QString &text)
 {
     const QUrl url(text, QUrl::StrictMode);
-    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty()
-        && text.endsWith(u'/');
+    return url.isValid() && url.scheme() == QLatin1String("https") && !url.host().isEmpty() && text.endsWith(u'/');
 }
 
 bool isPrivateAlphabet(const QString &text)
 {
-    static const QString standard =
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+    static const QString standard = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
     if (text.size() != 65 || text.at(64) != u'=')
         return false;
     QString symbols = text.left(64);
@@ -135,7 +133,8 @@ std::optional<ServiceProfile> ServiceProfile::fromJsonText(const QByteArray &tex
         if (QFileInfo(p.caFile).isRelative())
             p.caFile = QDir(baseDir).absoluteFilePath(p.caFile);
         if (!QFileInfo(p.caFile).isReadable())
-            return fail(QStringLiteral("service profile: \"ca_file\" names a file that cannot be read: %1").arg(p.caFile));
+            return fail(
+                QStringLiteral("service profile: \"ca_file\" names a file that cannot be read: %1").arg(p.caFile));
     }
     return p;
 }

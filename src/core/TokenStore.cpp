@@ -110,8 +110,9 @@ void fallBackToFile(const QString &why)
     s.backend = TokenStore::Backend::File;
     if (!s.warned) {
         s.warned = true;
-        qCWarning(lcStore).noquote() << QStringLiteral("no credential store answers (%1); the sign-in token is kept in %2, "
-                                                       "readable only by you")
+        qCWarning(lcStore).noquote() << QStringLiteral(
+                                            "no credential store answers (%1); the sign-in token is kept in %2, "
+                                            "readable only by you")
                                             .arg(why, TokenStore::fallbackFilePath());
     }
 }

@@ -49,7 +49,8 @@ public:
     using Reader = std::function<void(std::function<void(const ReadAnswer &)> done)>;
     // Starts storing `token` in the keychain (none: deleting it) and calls `done` once with ""
     // when the keychain took it, else with why not.
-    using Writer = std::function<void(const std::optional<QString> &token, std::function<void(const QString &error)> done)>;
+    using Writer =
+        std::function<void(const std::optional<QString> &token, std::function<void(const QString &error)> done)>;
     // Tests put a stand-in keychain here (slow, failing, or one that remembers); empty
     // functions (and a time-out of 0) restore the real keychain and time-out.
     static void setKeychainForTests(Reader reader, Writer writer, int timeoutMs = 0);

@@ -5,8 +5,7 @@
 
 namespace tamrix {
 
-UserModelChangeEvent::UserModelChangeEvent(std::optional<UserModel> newUser)
-    : user(std::move(newUser))
+UserModelChangeEvent::UserModelChangeEvent(std::optional<UserModel> newUser) : user(std::move(newUser))
 {
     const UserModel *previous = AppState::currentUser();
     const std::optional<QString> newToken = user ? user->token : std::nullopt;

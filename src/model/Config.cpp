@@ -6,8 +6,7 @@ namespace tamrix {
 
 namespace {
 
-template<class Record>
-std::optional<OrderedMap<Record>> readRecordMap(const QJsonObject &json, const QString &key)
+template <class Record> std::optional<OrderedMap<Record>> readRecordMap(const QJsonObject &json, const QString &key)
 {
     const QJsonValue v = json.value(key);
     if (!v.isObject())
@@ -23,8 +22,7 @@ std::optional<OrderedMap<Record>> readRecordMap(const QJsonObject &json, const Q
 }
 
 // Read only to check that every element is an object; the client has no use for them.
-template<class Record>
-void checkRecordList(const QJsonObject &json, const QString &key)
+template <class Record> void checkRecordList(const QJsonObject &json, const QString &key)
 {
     [[maybe_unused]] const auto unused = json::readList<Record>(json, key);
 }

@@ -68,16 +68,11 @@ DiyDataItems DiyDataItems::fromJson(const QJsonObject &json)
 JsonMap DiyDataItems::toJson() const
 {
     JsonMap out{
-        {QStringLiteral("id"), json::orNull(id)},
-        {QStringLiteral("p_id"), json::orNull(p_id)},
-        {QStringLiteral("name"), json::orNull(name)},
-        {QStringLiteral("src1"), json::orNull(src1)},
-        {QStringLiteral("src2"), json::orNull(src2)},
-        {QStringLiteral("src3"), json::orNull(src3)},
-        {QStringLiteral("color"), json::orNull(color)},
-        {QStringLiteral("open_type"), json::orNull(open_type)},
-        {QStringLiteral("url"), json::orNull(url)},
-        {QStringLiteral("sort"), json::orNull(sort)},
+        {QStringLiteral("id"), json::orNull(id)},         {QStringLiteral("p_id"), json::orNull(p_id)},
+        {QStringLiteral("name"), json::orNull(name)},     {QStringLiteral("src1"), json::orNull(src1)},
+        {QStringLiteral("src2"), json::orNull(src2)},     {QStringLiteral("src3"), json::orNull(src3)},
+        {QStringLiteral("color"), json::orNull(color)},   {QStringLiteral("open_type"), json::orNull(open_type)},
+        {QStringLiteral("url"), json::orNull(url)},       {QStringLiteral("sort"), json::orNull(sort)},
         {QStringLiteral("params"), json::orNull(params)},
     };
     if (extra)

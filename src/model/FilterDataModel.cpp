@@ -36,7 +36,8 @@ void FilterDataModel::getContent(const QJsonObject &json)
             per_page = json::strictInt(page, QStringLiteral("per_page"));
             // Later pages may carry null for the titles: nothing to add, not a broken answer.
             if (page.contains(QStringLiteral("data")) && !page.value(QStringLiteral("data")).isNull()) {
-                const QJsonArray titles = arrayOf(page.value(QStringLiteral("data")), QStringLiteral("\"list\".\"data\""));
+                const QJsonArray titles =
+                    arrayOf(page.value(QStringLiteral("data")), QStringLiteral("\"list\".\"data\""));
                 for (const QJsonValue &title : titles)
                     list.append(MovieDetail::fromJson(objectOf(title, QStringLiteral("a title"))));
             }

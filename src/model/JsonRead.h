@@ -37,8 +37,7 @@ namespace json {
 [[nodiscard]] std::optional<bool> strictBool(const QJsonObject &object, const QString &key);
 
 // Nested record: taken only when the value is an object.
-template<class Record>
-[[nodiscard]] std::optional<Record> readObject(const QJsonObject &object, const QString &key)
+template <class Record> [[nodiscard]] std::optional<Record> readObject(const QJsonObject &object, const QString &key)
 {
     const QJsonValue v = object.value(key);
     if (!v.isObject())
@@ -48,7 +47,7 @@ template<class Record>
 
 // List of records: taken only when the value is an array; an element that is not
 // an object aborts reading the whole record.
-template<class Record>
+template <class Record>
 [[nodiscard]] std::optional<QList<Record>> readList(const QJsonObject &object, const QString &key)
 {
     const QJsonValue v = object.value(key);
@@ -67,7 +66,7 @@ template<class Record>
 
 // Strict list of records: missing or null gives no value; a value that is not an array,
 // or an element that is not an object, throws JsonReadError.
-template<class Record>
+template <class Record>
 [[nodiscard]] std::optional<QList<Record>> strictList(const QJsonObject &object, const QString &key)
 {
     const QJsonValue v = object.value(key);
@@ -86,27 +85,23 @@ template<class Record>
 [[nodiscard]] std::optional<QStringList> readTextFormList(const QJsonObject &object, const QString &key);
 
 // Written-back helpers: an absent optional becomes JSON null.
-template<class T>
-[[nodiscard]] QVariant orNull(const std::optional<T> &value)
+template <class T> [[nodiscard]] QVariant orNull(const std::optional<T> &value)
 {
     return value ? QVariant::fromValue(*value) : QVariant::fromValue(nullptr);
 }
 
 // A nested record written back as its own object.
-template<class Record>
-[[nodiscard]] QVariant record(const Record &value)
+template <class Record> [[nodiscard]] QVariant record(const Record &value)
 {
     return QVariant::fromValue(value.toJson());
 }
 
-template<class Record>
-[[nodiscard]] QVariant recordOrNull(const std::optional<Record> &value)
+template <class Record> [[nodiscard]] QVariant recordOrNull(const std::optional<Record> &value)
 {
     return value ? record(*value) : QVariant::fromValue(nullptr);
 }
 
-template<class Record>
-[[nodiscard]] QVariantList recordList(const QList<Record> &values)
+template <class Record> [[nodiscard]] QVariantList recordList(const QList<Record> &values)
 {
     QVariantList out;
     out.reserve(values.size());

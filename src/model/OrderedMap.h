@@ -10,8 +10,7 @@ namespace tamrix {
 
 // A small map from text to T that keeps its keys in the order they were first inserted.
 // Lookups are linear: these maps hold a handful of entries (labels, ratings, row parameters).
-template<class T>
-class OrderedMap
+template <class T> class OrderedMap
 {
 public:
     using Item = std::pair<QString, T>;

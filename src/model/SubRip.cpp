@@ -61,7 +61,8 @@ std::optional<SubRipTime> parseSubRipTimestamp(const QString &text)
     // Long digit runs before the clock or after the comma still read as integers; a time
     // past what 64 bits hold is not a time.
     qint64 total = 0;
-    for (const auto [value, unit] : {std::pair(*h, 3600000), std::pair(*m, 60000), std::pair(*s, 1000), std::pair(*ms, 1)}) {
+    for (const auto [value, unit] :
+         {std::pair(*h, 3600000), std::pair(*m, 60000), std::pair(*s, 1000), std::pair(*ms, 1)}) {
         qint64 part = 0;
         if (__builtin_mul_overflow(value, qint64(unit), &part) || __builtin_add_overflow(total, part, &total))
             return std::nullopt;
@@ -86,8 +87,7 @@ std::optional<std::pair<SubRipTime, SubRipTime>> rangefromSubRipString(const QSt
 
 QList<Subtitle> parseFromSubRipString(const QString &text)
 {
-    static const QRegularExpression markup(QStringLiteral("<[^>]*>|&[^;]+;"),
-                                           QRegularExpression::MultilineOption);
+    static const QRegularExpression markup(QStringLiteral("<[^>]*>|&[^;]+;"), QRegularExpression::MultilineOption);
     QList<Subtitle> cues;
     for (const QStringList &block : readSubtitleFile(text)) {
         if (block.size() < 2)

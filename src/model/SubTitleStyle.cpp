@@ -19,9 +19,12 @@ struct Field
 };
 
 constexpr Field kFields[] = {
-    {"bgColorIndex", &SubTitleStyle::bgColorIndex, 20},  {"bgOpacityIndex", &SubTitleStyle::bgOpacityIndex, 5},
-    {"ugSizeIndex", &SubTitleStyle::ugSizeIndex, 9},     {"otherSizeIndex", &SubTitleStyle::otherSizeIndex, 9},
-    {"fontIndex", &SubTitleStyle::fontIndex, 5},         {"ugColorIndex", &SubTitleStyle::ugColorIndex, 20},
+    {"bgColorIndex", &SubTitleStyle::bgColorIndex, 20},
+    {"bgOpacityIndex", &SubTitleStyle::bgOpacityIndex, 5},
+    {"ugSizeIndex", &SubTitleStyle::ugSizeIndex, 9},
+    {"otherSizeIndex", &SubTitleStyle::otherSizeIndex, 9},
+    {"fontIndex", &SubTitleStyle::fontIndex, 5},
+    {"ugColorIndex", &SubTitleStyle::ugColorIndex, 20},
     {"otherColorIndex", &SubTitleStyle::otherColorIndex, 20},
 };
 } // namespace
@@ -54,14 +57,11 @@ const QList<ColorItem> &SubTitleStyle::bgColors()
     const QString blue = QStringLiteral("كۆك");
     const QString purple = QStringLiteral("سۆسۈن");
     static const QList<ColorItem> list{
-        {0xFFFFFFFF, white},  {0xFFF2F2F7, white},  {0xFFE5E5EA, white},
-        {0xFFD1D1D6, white},  {0xFFC7C7CC, grey},   {0xFFAEAEB2, grey},
-        {0xFF8E8E93, grey},   {0xFF000000, QStringLiteral("قارا")},
-        {0xFFFF453A, red},    {0xFFFF9F0A, yellow}, {0xFFFFD60A, yellow},
-        {0xFF30D158, QStringLiteral("يېشىل")},
-        {0xFF63E6E2, blue},   {0xFF40CBE0, blue},   {0xFF64D2FF, blue},
-        {0xFF0A84FF, blue},   {0xFF5E5CE6, purple}, {0xFFBF5AF2, purple},
-        {0xFFFF375F, red},    {0xFFAC8E68, yellow},
+        {0xFFFFFFFF, white},  {0xFFF2F2F7, white},  {0xFFE5E5EA, white},  {0xFFD1D1D6, white},
+        {0xFFC7C7CC, grey},   {0xFFAEAEB2, grey},   {0xFF8E8E93, grey},   {0xFF000000, QStringLiteral("قارا")},
+        {0xFFFF453A, red},    {0xFFFF9F0A, yellow}, {0xFFFFD60A, yellow}, {0xFF30D158, QStringLiteral("يېشىل")},
+        {0xFF63E6E2, blue},   {0xFF40CBE0, blue},   {0xFF64D2FF, blue},   {0xFF0A84FF, blue},
+        {0xFF5E5CE6, purple}, {0xFFBF5AF2, purple}, {0xFFFF375F, red},    {0xFFAC8E68, yellow},
     };
     return list;
 }

@@ -11,7 +11,7 @@ struct Subtitle
     int number = -1;
     qint64 start = -1; // milliseconds from the start of the episode
     qint64 end = -1;
-    QString text;      // lines joined by a line feed, markup removed
+    QString text; // lines joined by a line feed, markup removed
 
     friend bool operator==(const Subtitle &, const Subtitle &) = default;
 };

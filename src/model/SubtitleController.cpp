@@ -7,8 +7,7 @@
 
 namespace tamrix {
 
-SubtitleController::SubtitleController(QList<Subtitle> subtitles)
-    : m_subtitles(std::move(subtitles))
+SubtitleController::SubtitleController(QList<Subtitle> subtitles) : m_subtitles(std::move(subtitles))
 {
     buildIndex();
 }
@@ -91,7 +90,8 @@ QString SubtitleController::textFromMilliseconds(qint64 ms) const
 {
     // Playback asks for nearly the same moment frame after frame: try the last piece first.
     const qsizetype last = m_last;
-    const bool same = last >= 0 && m_bounds.at(last) <= ms && (last + 1 == m_bounds.size() || ms < m_bounds.at(last + 1));
+    const bool same =
+        last >= 0 && m_bounds.at(last) <= ms && (last + 1 == m_bounds.size() || ms < m_bounds.at(last + 1));
     const qsizetype k = same ? last : pieceAt(ms);
     m_last = k;
     const int owner = k < 0 ? -1 : m_owner.at(k);

@@ -21,14 +21,10 @@ UserModel UserModel::fromJson(const QJsonObject &json)
 JsonMap UserModel::toJson() const
 {
     return {
-        {QStringLiteral("id"), json::orNull(id)},
-        {QStringLiteral("name"), json::orNull(name)},
-        {QStringLiteral("avatar"), json::orNull(avatar)},
-        {QStringLiteral("sex"), json::orNull(sex)},
-        {QStringLiteral("token"), json::orNull(token)},
-        {QStringLiteral("phone"), json::orNull(phone)},
-        {QStringLiteral("rule"), json::orNull(rule)},
-        {QStringLiteral("mobile"), json::orNull(mobile)},
+        {QStringLiteral("id"), json::orNull(id)},         {QStringLiteral("name"), json::orNull(name)},
+        {QStringLiteral("avatar"), json::orNull(avatar)}, {QStringLiteral("sex"), json::orNull(sex)},
+        {QStringLiteral("token"), json::orNull(token)},   {QStringLiteral("phone"), json::orNull(phone)},
+        {QStringLiteral("rule"), json::orNull(rule)},     {QStringLiteral("mobile"), json::orNull(mobile)},
     };
 }
 

@@ -57,9 +57,9 @@ QString writeBundle(const QString &extraCaFile)
 
     // One file per content: a player that still reads an older bundle is not disturbed.
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/tls");
-    const QString name
-        = QStringLiteral("ca-bundle-%1.pem")
-              .arg(QString::fromLatin1(QCryptographicHash::hash(pem, QCryptographicHash::Sha256).toHex().left(16)));
+    const QString name =
+        QStringLiteral("ca-bundle-%1.pem")
+            .arg(QString::fromLatin1(QCryptographicHash::hash(pem, QCryptographicHash::Sha256).toHex().left(16)));
     const QString path = QDir(folder).filePath(name);
     if (QFile::exists(path))
         return path;
@@ -80,7 +80,7 @@ QString caBundleWith(const QString &extraCaFile)
     // Every engine asks; the bundle is made once per CA file as it stands.
     const QFileInfo info(extraCaFile);
     const QString key = extraCaFile + QLatin1Char('|') + QString::number(info.size()) + QLatin1Char('|')
-                      + QString::number(info.lastModified().toMSecsSinceEpoch());
+        + QString::number(info.lastModified().toMSecsSinceEpoch());
     static QMutex lock;
     static QHash<QString, QString> made;
     const QMutexLocker locked(&lock);

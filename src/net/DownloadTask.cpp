@@ -15,11 +15,8 @@ Q_LOGGING_CATEGORY(lcDownload, "tamrix.download", QtInfoMsg)
 namespace tamrix {
 
 DownloadTask::DownloadTask(QUrl url, QString id, QString directory, QString fileName, QObject *parent)
-    : QObject(parent)
-    , m_url(std::move(url))
-    , m_id(std::move(id))
-    , m_directory(std::move(directory))
-    , m_fileName(std::move(fileName))
+    : QObject(parent), m_url(std::move(url)), m_id(std::move(id)), m_directory(std::move(directory)),
+      m_fileName(std::move(fileName))
 {
 }
 
@@ -119,8 +116,8 @@ void DownloadTask::onReplyFinished()
     if (m_reply->error() != QNetworkReply::NoError || http < 200 || http >= 300) {
         // A stop by the guard has been written down already.
         if (m_guard->stop() == ReplyGuard::Stop::None)
-            qCWarning(lcDownload).noquote() << "download of" << m_url.toDisplayString() << "failed:" << http
-                                        << m_reply->errorString();
+            qCWarning(lcDownload).noquote()
+                << "download of" << m_url.toDisplayString() << "failed:" << http << m_reply->errorString();
         end(http == 404 ? Status::NotFound : Status::Failed, Failure::Transfer);
         return;
     }

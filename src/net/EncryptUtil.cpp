@@ -19,10 +19,14 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree>;
 const EVP_CIPHER *cipherForKey(qsizetype keySize)
 {
     switch (keySize) {
-    case 16: return EVP_aes_128_ecb();
-    case 24: return EVP_aes_192_ecb();
-    case 32: return EVP_aes_256_ecb();
-    default: throw EncryptError("AES key must have 16, 24 or 32 characters, got " + std::to_string(keySize));
+    case 16:
+        return EVP_aes_128_ecb();
+    case 24:
+        return EVP_aes_192_ecb();
+    case 32:
+        return EVP_aes_256_ecb();
+    default:
+        throw EncryptError("AES key must have 16, 24 or 32 characters, got " + std::to_string(keySize));
     }
 }
 
@@ -43,14 +47,16 @@ QByteArray run(const QByteArray &input, const QString &key, bool encrypt)
     if (!ctx)
         throw EncryptError("cannot allocate cipher context");
     if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, reinterpret_cast<const unsigned char *>(keyData.constData()),
-                          nullptr, encrypt ? 1 : 0) != 1)
+                          nullptr, encrypt ? 1 : 0)
+        != 1)
         throw EncryptError("cannot initialise AES");
 
     QByteArray out(input.size() + EVP_CIPHER_block_size(cipher), Qt::Uninitialized);
     auto *outData = reinterpret_cast<unsigned char *>(out.data());
     int written = 0;
     if (EVP_CipherUpdate(ctx.get(), outData, &written, reinterpret_cast<const unsigned char *>(input.constData()),
-                         static_cast<int>(input.size())) != 1)
+                         static_cast<int>(input.size()))
+        != 1)
         throw EncryptError(encrypt ? "AES encryption failed" : "AES decryption failed");
     int last = 0;
     if (EVP_CipherFinal_ex(ctx.get(), outData + written, &last) != 1)

@@ -22,7 +22,9 @@ QJsonObject Http::unwrapEnvelope(const QJsonValue &answer)
 QFuture<QJsonObject> Http::post(const QString &path, const std::optional<JsonMap> &data,
                                 const std::optional<RequestOptions> &options, const std::optional<JsonMap> &params)
 {
-    return HttpRequest::instance().post(path, data, options, params).then(QtFuture::Launch::Sync, &Http::unwrapEnvelope);
+    return HttpRequest::instance()
+        .post(path, data, options, params)
+        .then(QtFuture::Launch::Sync, &Http::unwrapEnvelope);
 }
 
 } // namespace tamrix

@@ -12,7 +12,15 @@ namespace tamrix {
 class HttpError : public std::runtime_error
 {
 public:
-    enum class Kind { ConnectionTimeout, ReceiveTimeout, BadCertificate, BadResponse, ConnectionError, Cancel, Unknown };
+    enum class Kind {
+        ConnectionTimeout,
+        ReceiveTimeout,
+        BadCertificate,
+        BadResponse,
+        ConnectionError,
+        Cancel,
+        Unknown
+    };
 
     HttpError(Kind kind, const QString &message, int statusCode = 0, const QByteArray &body = {})
         : std::runtime_error(message.toStdString()), m_kind(kind), m_statusCode(statusCode), m_body(body)

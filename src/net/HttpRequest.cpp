@@ -77,7 +77,7 @@ QString queryText(const JsonMap &params)
     QStringList pairs;
     for (const auto &[key, value] : params.items()) {
         pairs << QString::fromLatin1(QUrl::toPercentEncoding(key)) + u'='
-                     + QString::fromLatin1(QUrl::toPercentEncoding(JsonMap::toPlainText(value)));
+                + QString::fromLatin1(QUrl::toPercentEncoding(JsonMap::toPlainText(value)));
     }
     return pairs.join(u'&');
 }
@@ -111,8 +111,7 @@ HttpError::Kind kindFor(QNetworkReply::NetworkError error)
 
 } // namespace
 
-HttpRequest::HttpRequest()
-    : m_manager(new QNetworkAccessManager())
+HttpRequest::HttpRequest() : m_manager(new QNetworkAccessManager())
 {
     // Redirects are the server's business; an https answer must not lead to http.
     m_manager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
@@ -180,10 +179,11 @@ QString HttpRequest::resolveUrl(const QString &baseUrl, const QString &path, con
 QStringList HttpRequest::traceLines(const QString &path, const std::optional<JsonMap> &params,
                                     const std::optional<JsonMap> &data, const JsonMap &headers)
 {
-    const std::optional<JsonMap> shownData =
-        data ? std::optional<JsonMap>(masked(*data, {QStringLiteral("password"), QStringLiteral("code"), QStringLiteral("uniq_id"),
-                                                         QStringLiteral("mobile")}))
-             : std::nullopt;
+    const std::optional<JsonMap> shownData = data
+        ? std::optional<JsonMap>(masked(
+            *data,
+            {QStringLiteral("password"), QStringLiteral("code"), QStringLiteral("uniq_id"), QStringLiteral("mobile")}))
+        : std::nullopt;
     return {
         QStringLiteral("===========post============"),
         QStringLiteral("----path--:") + path + QStringLiteral("------"),
@@ -241,8 +241,8 @@ QFuture<QJsonValue> HttpRequest::send(const QByteArray &verb, const QString &pat
     return future;
 }
 
-void HttpRequest::issue(const QNetworkRequest &request, const QByteArray &verb, const QByteArray &body, RequestKind kind,
-                        const Hop &hop, const std::shared_ptr<QPromise<QJsonValue>> &promise)
+void HttpRequest::issue(const QNetworkRequest &request, const QByteArray &verb, const QByteArray &body,
+                        RequestKind kind, const Hop &hop, const std::shared_ptr<QPromise<QJsonValue>> &promise)
 {
     QNetworkReply *reply = m_manager->sendCustomRequest(request, verb, body);
     ReplyGuard *guard = ReplyGuard::watch(reply, kind, verb);
@@ -280,7 +280,8 @@ void HttpRequest::issue(const QNetworkRequest &request, const QByteArray &verb, 
             fail(HttpError(HttpError::Kind::Unknown, QStringLiteral("%1: too many redirects").arg(path)), std::nullopt);
             return;
         case ReplyGuard::Stop::RedirectRefused:
-            fail(HttpError(HttpError::Kind::Unknown, QStringLiteral("%1: %2").arg(path, guard->reason())), std::nullopt);
+            fail(HttpError(HttpError::Kind::Unknown, QStringLiteral("%1: %2").arg(path, guard->reason())),
+                 std::nullopt);
             return;
         case ReplyGuard::Stop::ConnectTimeout:
             fail(HttpError(HttpError::Kind::ConnectionTimeout, QStringLiteral("%1 timed out").arg(path)), std::nullopt);
@@ -291,8 +292,8 @@ void HttpRequest::issue(const QNetworkRequest &request, const QByteArray &verb, 
         case ReplyGuard::Stop::TooLarge:
             // Nothing of it is handed on; a failed status still reaches the caller with its code.
             if (status != 0 && (status < 200 || status > 299))
-                fail(HttpError(HttpError::Kind::BadResponse, QStringLiteral("%1 answered HTTP %2").arg(path).arg(status),
-                               status),
+                fail(HttpError(HttpError::Kind::BadResponse,
+                               QStringLiteral("%1 answered HTTP %2").arg(path).arg(status), status),
                      std::nullopt);
             else
                 fail(HttpError(HttpError::Kind::Unknown, QStringLiteral("%1: %2").arg(path, guard->reason()), status),

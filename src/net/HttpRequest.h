@@ -16,8 +16,7 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
-template <typename T>
-class QPromise;
+template <typename T> class QPromise;
 
 Q_DECLARE_LOGGING_CATEGORY(lcHttp)
 

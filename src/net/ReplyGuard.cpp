@@ -30,7 +30,7 @@ constexpr int kKinds = int(RequestKind::Installer) + 1;
 
 std::array<std::atomic<int>, kKinds> &silenceLimits()
 {
-    static std::array<std::atomic<int>, kKinds> limits { 30000, 30000, 30000, 30000, 30000 };
+    static std::array<std::atomic<int>, kKinds> limits{30000, 30000, 30000, 30000, 30000};
     return limits;
 }
 
@@ -41,15 +41,15 @@ KindLimits limitsOf(RequestKind kind)
     const int silenceMs = silenceLimits()[size_t(kind)].load();
     switch (kind) {
     case RequestKind::Api:
-        return { 16 * kMiB, silenceMs };
+        return {16 * kMiB, silenceMs};
     case RequestKind::Subtitle:
-        return { 8 * kMiB, silenceMs };
+        return {8 * kMiB, silenceMs};
     case RequestKind::Picture:
-        return { 32 * kMiB, silenceMs };
+        return {32 * kMiB, silenceMs};
     case RequestKind::Report:
-        return { 64 * 1024, silenceMs };
+        return {64 * 1024, silenceMs};
     case RequestKind::Installer:
-        return { 0, silenceMs };
+        return {0, silenceMs};
     }
     return {};
 }
@@ -105,14 +105,8 @@ ReplyGuard *ReplyGuard::watch(QNetworkReply *reply, RequestKind kind, const QByt
 }
 
 ReplyGuard::ReplyGuard(QNetworkReply *reply, RequestKind kind, QByteArray verb)
-    : QObject(reply)
-    , m_reply(reply)
-    , m_kind(kind)
-    , m_limits(limitsOf(kind))
-    , m_verb(std::move(verb))
-    , m_at(reply->url())
-    , m_timer(new QTimer(this))
-    , m_silenceMs(m_limits.silenceMs)
+    : QObject(reply), m_reply(reply), m_kind(kind), m_limits(limitsOf(kind)), m_verb(std::move(verb)),
+      m_at(reply->url()), m_timer(new QTimer(this)), m_silenceMs(m_limits.silenceMs)
 {
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] {
@@ -173,8 +167,8 @@ void ReplyGuard::checkSize()
     const qint64 announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
     if (announced > cap || m_reply->bytesAvailable() > cap) {
         halt(Stop::TooLarge,
-            QStringLiteral("%1 larger than %2")
-                .arg(QLatin1String(good ? kindName(m_kind) : "error answer"), sizeText(cap)));
+             QStringLiteral("%1 larger than %2")
+                 .arg(QLatin1String(good ? kindName(m_kind) : "error answer"), sizeText(cap)));
     }
 }
 
@@ -195,8 +189,8 @@ void ReplyGuard::onRedirected(const QUrl &target)
         break;
     case RedirectStep::Refuse:
         halt(Stop::RedirectRefused,
-            QStringLiteral("redirect of a %1 to %2 refused")
-                .arg(QString::fromLatin1(m_verb), target.toDisplayString(QUrl::RemoveQuery)));
+             QStringLiteral("redirect of a %1 to %2 refused")
+                 .arg(QString::fromLatin1(m_verb), target.toDisplayString(QUrl::RemoveQuery)));
         return;
     }
     m_at = target;

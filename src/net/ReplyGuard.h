@@ -18,7 +18,7 @@ enum class RequestKind { Api, Subtitle, Picture, Report, Installer };
 
 struct KindLimits
 {
-    qint64 maxBytes = 0; // largest good answer kept in memory; 0: no cap (streamed to disk)
+    qint64 maxBytes = 0;   // largest good answer kept in memory; 0: no cap (streamed to disk)
     int silenceMs = 30000; // no byte for this long: the request fails
 };
 [[nodiscard]] KindLimits limitsOf(RequestKind kind);
@@ -49,7 +49,7 @@ public:
         None,
         TooLarge,
         ConnectTimeout, // no sign of the server after a fresh connection attempt
-        Silent, // the server went quiet
+        Silent,         // the server went quiet
         RedirectRefused,
         // A GET carrying the token was sent to another origin: the owner sends it again to
         // elsewhere(), without the token.

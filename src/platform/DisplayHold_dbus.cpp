@@ -19,7 +19,7 @@ namespace {
 const QString kService = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString kInterface = QStringLiteral("org.freedesktop.ScreenSaver");
 // Some desktops export the object only at the short path.
-const QStringList kPaths = { QStringLiteral("/org/freedesktop/ScreenSaver"), QStringLiteral("/ScreenSaver") };
+const QStringList kPaths = {QStringLiteral("/org/freedesktop/ScreenSaver"), QStringLiteral("/ScreenSaver")};
 
 // One Inhibit call and its cookie. Never waits for the bus: it lives on after the page let go
 // until the cookie has come and been given back.
@@ -27,9 +27,7 @@ class Inhibition : public QObject
 {
 public:
     Inhibition(const QString &application, const QString &reason)
-        : QObject(QCoreApplication::instance())
-        , m_application(application)
-        , m_reason(reason)
+        : QObject(QCoreApplication::instance()), m_application(application), m_reason(reason)
     {
         inhibit(0);
     }
@@ -44,8 +42,8 @@ public:
 private:
     void inhibit(qsizetype pathIndex)
     {
-        QDBusMessage call
-            = QDBusMessage::createMethodCall(kService, kPaths.at(pathIndex), kInterface, QStringLiteral("Inhibit"));
+        QDBusMessage call =
+            QDBusMessage::createMethodCall(kService, kPaths.at(pathIndex), kInterface, QStringLiteral("Inhibit"));
         call << m_application << m_reason;
         auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, pathIndex](QDBusPendingCallWatcher *w) {
@@ -89,10 +87,7 @@ private:
 class DbusHold final : public DisplayHold
 {
 public:
-    explicit DbusHold(Inhibition *inhibition)
-        : m_inhibition(inhibition)
-    {
-    }
+    explicit DbusHold(Inhibition *inhibition) : m_inhibition(inhibition) {}
     ~DbusHold() override
     {
         if (m_inhibition)

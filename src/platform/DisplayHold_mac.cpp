@@ -13,10 +13,7 @@ namespace {
 class MacHold final : public DisplayHold
 {
 public:
-    explicit MacHold(IOPMAssertionID id)
-        : m_id(id)
-    {
-    }
+    explicit MacHold(IOPMAssertionID id) : m_id(id) {}
     ~MacHold() override { IOPMAssertionRelease(m_id); }
 
 private:
@@ -30,8 +27,8 @@ std::unique_ptr<DisplayHold> holdDisplayAwake(const QString &application, const 
     // The name is what `pmset -g assertions` shows.
     const CFStringRef name = QString(application + QStringLiteral(": ") + reason).toCFString();
     IOPMAssertionID id = kIOPMNullAssertionID;
-    const IOReturn result
-        = IOPMAssertionCreateWithName(kIOPMAssertionTypePreventUserIdleDisplaySleep, kIOPMAssertionLevelOn, name, &id);
+    const IOReturn result =
+        IOPMAssertionCreateWithName(kIOPMAssertionTypePreventUserIdleDisplaySleep, kIOPMAssertionLevelOn, name, &id);
     CFRelease(name);
     if (result != kIOReturnSuccess) {
         qCWarning(lcPlatform) << "cannot keep the display awake: IOKit error" << result;

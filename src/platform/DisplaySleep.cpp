@@ -6,8 +6,7 @@
 
 namespace tamrix {
 
-DisplaySleep::DisplaySleep(QObject *parent)
-    : QObject(parent)
+DisplaySleep::DisplaySleep(QObject *parent) : QObject(parent)
 {
 }
 

@@ -18,8 +18,8 @@ public:
     explicit DisplaySleep(QObject *parent = nullptr);
     ~DisplaySleep() override; // allows sleep again if still preventing
 
-    void prevent(const QString &reason); // idempotent while preventing
-    void allow(); // idempotent; safe before prevent()
+    void prevent(const QString &reason);   // idempotent while preventing
+    void allow();                          // idempotent; safe before prevent()
     [[nodiscard]] bool preventing() const; // what was last asked for
 
 private:

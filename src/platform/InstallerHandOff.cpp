@@ -8,8 +8,7 @@
 
 namespace tamrix {
 
-InstallerHandOff::InstallerHandOff(QObject *parent)
-    : QObject(parent)
+InstallerHandOff::InstallerHandOff(QObject *parent) : QObject(parent)
 {
 }
 

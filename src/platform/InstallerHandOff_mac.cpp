@@ -33,8 +33,13 @@ QStringList assessArguments(const QString &filePath)
         return {QStringLiteral("--assess"), QStringLiteral("-vv"), QStringLiteral("--type"), QStringLiteral("install"),
                 filePath};
     if (suffix == QLatin1String("dmg"))
-        return {QStringLiteral("--assess"), QStringLiteral("-vv"), QStringLiteral("--type"), QStringLiteral("open"),
-                QStringLiteral("--context"), QStringLiteral("context:primary-signature"), filePath};
+        return {QStringLiteral("--assess"),
+                QStringLiteral("-vv"),
+                QStringLiteral("--type"),
+                QStringLiteral("open"),
+                QStringLiteral("--context"),
+                QStringLiteral("context:primary-signature"),
+                filePath};
     if (suffix == QLatin1String("app"))
         return {QStringLiteral("--assess"), QStringLiteral("-vv"), QStringLiteral("--type"), QStringLiteral("execute"),
                 filePath};
@@ -69,8 +74,8 @@ void runTool(QObject *owner, const QString &program, const QStringList &argument
 // The system checks a quarantined file again when it is first opened.
 bool markQuarantined(const QString &filePath)
 {
-    const QByteArray value = CodeSignature::quarantineValue(
-        QDateTime::currentDateTimeUtc(), QCoreApplication::applicationName(), QUuid::createUuid());
+    const QByteArray value = CodeSignature::quarantineValue(QDateTime::currentDateTimeUtc(),
+                                                            QCoreApplication::applicationName(), QUuid::createUuid());
     const QByteArray path = QFile::encodeName(filePath);
     return setxattr(path.constData(), "com.apple.quarantine", value.constData(), size_t(value.size()), 0, 0) == 0;
 }

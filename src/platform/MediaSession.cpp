@@ -7,8 +7,7 @@
 
 namespace tamrix {
 
-MediaSession::MediaSession(QObject *parent)
-    : QObject(parent)
+MediaSession::MediaSession(QObject *parent) : QObject(parent)
 {
     m_anchorClock.start();
 }

@@ -28,7 +28,7 @@ public:
     ~MediaSession() override; // stops
 
     void start(); // idempotent
-    void stop(); // idempotent; safe before start()
+    void stop();  // idempotent; safe before start()
     [[nodiscard]] bool active() const { return m_active; }
     // The desktop can see the session (false while stopped, and on a system or machine without a way).
     [[nodiscard]] bool shown() const { return m_nowPlaying != nullptr; }

@@ -60,11 +60,7 @@ class RootAdaptor : public QDBusAbstractAdaptor
     Q_PROPERTY(QStringList SupportedUriSchemes READ supported)
     Q_PROPERTY(QStringList SupportedMimeTypes READ supported)
 public:
-    RootAdaptor(QObject *exported, MediaSession &session)
-        : QDBusAbstractAdaptor(exported)
-        , m_session(session)
-    {
-    }
+    RootAdaptor(QObject *exported, MediaSession &session) : QDBusAbstractAdaptor(exported), m_session(session) {}
 
     [[nodiscard]] bool canQuit() const { return false; }
     [[nodiscard]] bool canRaise() const { return m_session.canRaise(); }
@@ -76,7 +72,7 @@ public:
 
 public Q_SLOTS:
     void Raise() { m_session.requestRaise(); }
-    void Quit() { } // the page decides when it closes
+    void Quit() {} // the page decides when it closes
 
 private:
     MediaSession &m_session;
@@ -101,11 +97,7 @@ class PlayerAdaptor : public QDBusAbstractAdaptor
     Q_PROPERTY(bool CanSeek READ canSeek)
     Q_PROPERTY(bool CanControl READ canControl)
 public:
-    PlayerAdaptor(QObject *exported, MediaSession &session)
-        : QDBusAbstractAdaptor(exported)
-        , m_session(session)
-    {
-    }
+    PlayerAdaptor(QObject *exported, MediaSession &session) : QDBusAbstractAdaptor(exported), m_session(session) {}
 
     [[nodiscard]] QString playbackStatus() const
     {
@@ -125,7 +117,7 @@ public:
     [[nodiscard]] double maximumRate() const { return m_session.maximumRate(); }
     [[nodiscard]] QVariantMap metadata() const
     {
-        QVariantMap map { { QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId(m_session)) } };
+        QVariantMap map{{QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId(m_session))}};
         if (!m_session.hasTrack())
             return map;
         map.insert(QStringLiteral("xesam:title"), m_session.displayTitle());
@@ -150,7 +142,7 @@ public:
 
 public Q_SLOTS:
     void Next() { m_session.requestNext(); }
-    void Previous() { }
+    void Previous() {}
     void Pause() { m_session.requestPause(); }
     void PlayPause() { m_session.requestPlayPause(); }
     // Stopping a stream would lose the viewer's place: pausing keeps it.
@@ -163,7 +155,7 @@ public Q_SLOTS:
         if (track == trackId(m_session))
             m_session.requestPosition(toSeconds(position));
     }
-    void OpenUri(const QString &) { }
+    void OpenUri(const QString &) {}
 
 Q_SIGNALS:
     void Seeked(qlonglong position);
@@ -178,11 +170,8 @@ class DbusNowPlaying final : public NowPlaying
 {
 public:
     DbusNowPlaying(MediaSession &session, const QDBusConnection &bus, const QString &connectionName)
-        : m_session(session)
-        , m_bus(bus)
-        , m_connectionName(connectionName)
-        , m_root(new RootAdaptor(&m_exported, session))
-        , m_player(new PlayerAdaptor(&m_exported, session))
+        : m_session(session), m_bus(bus), m_connectionName(connectionName),
+          m_root(new RootAdaptor(&m_exported, session)), m_player(new PlayerAdaptor(&m_exported, session))
     {
     }
 
@@ -204,13 +193,13 @@ public:
             return false;
         }
         // Another copy of the client may hold the plain name.
-        const QString instance
-            = kName + QStringLiteral(".instance") + QString::number(QCoreApplication::applicationPid());
-        const QStringList names { kName, instance, instance + QStringLiteral("_2"), instance + QStringLiteral("_3") };
+        const QString instance =
+            kName + QStringLiteral(".instance") + QString::number(QCoreApplication::applicationPid());
+        const QStringList names{kName, instance, instance + QStringLiteral("_2"), instance + QStringLiteral("_3")};
         for (const QString &name : names) {
-            const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply
-                = m_bus->interface()->registerService(
-                    name, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
+            const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+                m_bus->interface()->registerService(name, QDBusConnectionInterface::DontQueueService,
+                                                    QDBusConnectionInterface::DontAllowReplacement);
             if (!reply.isValid()) {
                 qCWarning(lcPlatform).noquote()
                     << "no media keys or now-playing display:" << reply.error().name() << reply.error().message();
@@ -242,7 +231,7 @@ public:
             player << QStringLiteral("CanGoNext");
         announce(kPlayerInterface, m_player, player);
         if (what & MediaSession::Change::CanRaise)
-            announce(kRootInterface, m_root, { QStringLiteral("CanRaise") });
+            announce(kRootInterface, m_root, {QStringLiteral("CanRaise")});
     }
 
     void seeked() override { Q_EMIT m_player->Seeked(toMicroseconds(m_session.position())); }
@@ -255,8 +244,8 @@ private:
         QVariantMap values;
         for (const QString &property : properties)
             values.insert(property, adaptor->property(property.toLatin1().constData()));
-        QDBusMessage signal = QDBusMessage::createSignal(
-            kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"));
+        QDBusMessage signal = QDBusMessage::createSignal(kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                         QStringLiteral("PropertiesChanged"));
         signal << interface << values << QStringList();
         m_bus->send(signal);
     }

@@ -21,8 +21,7 @@ constexpr double kSkipSeconds = 15;
 class MacNowPlaying final : public NowPlaying
 {
 public:
-    explicit MacNowPlaying(MediaSession &session)
-        : m_session(session)
+    explicit MacNowPlaying(MediaSession &session) : m_session(session)
     {
         MPRemoteCommandCenter *center = [MPRemoteCommandCenter sharedCommandCenter];
         listen(center.playCommand, [](MediaSession &s, double) { s.requestPlay(); });
@@ -91,7 +90,7 @@ private:
             return MPRemoteCommandHandlerStatusSuccess;
         }];
         command.enabled = YES;
-        m_listeners.push_back({ command, target });
+        m_listeners.push_back({command, target});
     }
 
     void publish()

@@ -6,8 +6,7 @@
 
 namespace tamrix {
 
-DiyPlayer::DiyPlayer(QQuickItem *parent)
-    : QQuickItem(parent), m_controller(new DiyPlayerController(nullptr, this))
+DiyPlayer::DiyPlayer(QQuickItem *parent) : QQuickItem(parent), m_controller(new DiyPlayerController(nullptr, this))
 {
     // Cover lets the picture reach past the view's edges; cut it there.
     setClip(true);

@@ -24,28 +24,23 @@ public:
 
     [[nodiscard]] ExtPlayerController *engine() const { return m_engine; }
 
-    template<class Slot>
-    QMetaObject::Connection initialize(const QObject *context, Slot &&slot) const
+    template <class Slot> QMetaObject::Connection initialize(const QObject *context, Slot &&slot) const
     {
         return subscribe(&ExtPlayerController::initialize, context, std::forward<Slot>(slot));
     }
-    template<class Slot>
-    QMetaObject::Connection playerStatus(const QObject *context, Slot &&slot) const
+    template <class Slot> QMetaObject::Connection playerStatus(const QObject *context, Slot &&slot) const
     {
         return subscribe(&ExtPlayerController::playerStatus, context, std::forward<Slot>(slot));
     }
-    template<class Slot>
-    QMetaObject::Connection position(const QObject *context, Slot &&slot) const
+    template <class Slot> QMetaObject::Connection position(const QObject *context, Slot &&slot) const
     {
         return subscribe(&ExtPlayerController::position, context, std::forward<Slot>(slot));
     }
-    template<class Slot>
-    QMetaObject::Connection duration(const QObject *context, Slot &&slot) const
+    template <class Slot> QMetaObject::Connection duration(const QObject *context, Slot &&slot) const
     {
         return subscribe(&ExtPlayerController::duration, context, std::forward<Slot>(slot));
     }
-    template<class Slot>
-    QMetaObject::Connection size(const QObject *context, Slot &&slot) const
+    template <class Slot> QMetaObject::Connection size(const QObject *context, Slot &&slot) const
     {
         return subscribe(&ExtPlayerController::size, context, std::forward<Slot>(slot));
     }
@@ -62,7 +57,7 @@ public:
     Q_INVOKABLE void dispose();
 
 private:
-    template<class Signal, class Slot>
+    template <class Signal, class Slot>
     QMetaObject::Connection subscribe(Signal signal, const QObject *context, Slot &&slot) const
     {
         if (!m_engine)

@@ -11,10 +11,7 @@ class DiyPlayerState
 {
 public:
     DiyPlayerState() = default;
-    constexpr DiyPlayerState(DiyPlayerType type, bool value)
-        : m_type(type), m_value(value)
-    {
-    }
+    constexpr DiyPlayerState(DiyPlayerType type, bool value) : m_type(type), m_value(value) {}
 
     [[nodiscard]] constexpr DiyPlayerType type() const { return m_type; }
     [[nodiscard]] constexpr bool value() const { return m_value; }

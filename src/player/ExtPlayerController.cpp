@@ -84,8 +84,7 @@ void setDoubleAsync(mpv_handle *handle, const char *name, double value)
 
 } // namespace
 
-ExtPlayerController::ExtPlayerController(const QUrl &url, QObject *parent)
-    : QObject(parent), m_url(url), m_opened(true)
+ExtPlayerController::ExtPlayerController(const QUrl &url, QObject *parent) : QObject(parent), m_url(url), m_opened(true)
 {
     m_clock.start();
     if (url.isEmpty() || !url.isValid()) {
@@ -105,8 +104,7 @@ ExtPlayerController::ExtPlayerController(const QUrl &url, QObject *parent)
         Qt::QueuedConnection);
 }
 
-ExtPlayerController::ExtPlayerController(QObject *parent)
-    : QObject(parent)
+ExtPlayerController::ExtPlayerController(QObject *parent) : QObject(parent)
 {
     m_clock.start();
     create();
@@ -254,8 +252,9 @@ void ExtPlayerController::drainEvents()
             if (m_loaded && !m_initialized && !m_restarted) {
                 m_restarted = true;
                 m_times.restarted = sinceCreation();
-                qCDebug(lcPlayer, "engine first frame decoded (ms from creation: mpv ready %.0f, loadfile %.0f, "
-                                  "opened %.0f, decoded %.0f)",
+                qCDebug(lcPlayer,
+                        "engine first frame decoded (ms from creation: mpv ready %.0f, loadfile %.0f, "
+                        "opened %.0f, decoded %.0f)",
                         m_times.started, m_times.loadfile, m_times.loaded, m_times.restarted);
                 // A stream without a duration must not wait for one for ever.
                 QTimer::singleShot(kDurationWaitMs, this, [this] { completeInitialization(); });

@@ -19,7 +19,8 @@ void FirstFrameNotice::swapped()
         return;
     m_told = true;
     ExtVideo *item = m_item;
-    QMetaObject::invokeMethod(item, [item] { item->pictureShown(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        item, [item] { item->pictureShown(); }, Qt::QueuedConnection);
 }
 
 void FirstFrameNotice::setItem(ExtVideo *item)
@@ -28,8 +29,7 @@ void FirstFrameNotice::setItem(ExtVideo *item)
     m_item = item;
 }
 
-ExtVideo::ExtVideo(ExtPlayerController *engine, QQuickItem *parent)
-    : QQuickFramebufferObject(parent), m_engine(engine)
+ExtVideo::ExtVideo(ExtPlayerController *engine, QQuickItem *parent) : QQuickFramebufferObject(parent), m_engine(engine)
 {
     if (engine)
         m_core = engine->attachSurface();
@@ -70,8 +70,7 @@ void ExtVideo::watchSwaps(QQuickWindow *window)
         return;
     // On the render thread, right after the swap; the notice holds no pointer to us that could dangle.
     m_swapConnection = connect(
-        window, &QQuickWindow::frameSwapped, this, [notice = m_notice] { notice->swapped(); },
-        Qt::DirectConnection);
+        window, &QQuickWindow::frameSwapped, this, [notice = m_notice] { notice->swapped(); }, Qt::DirectConnection);
 }
 
 void ExtVideo::pictureShown()

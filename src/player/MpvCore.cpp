@@ -23,8 +23,7 @@ std::shared_ptr<MpvCore> MpvCore::create()
     return std::shared_ptr<MpvCore>(new MpvCore(handle));
 }
 
-MpvCore::MpvCore(mpv_handle *handle)
-    : m_handle(handle)
+MpvCore::MpvCore(mpv_handle *handle) : m_handle(handle)
 {
     ++s_live;
 }
@@ -45,14 +44,16 @@ void MpvCore::requestRepaint()
 {
     const std::lock_guard lock(m_mutex);
     if (ExtVideo *item = m_item)
-        QMetaObject::invokeMethod(item, [item] { item->update(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            item, [item] { item->update(); }, Qt::QueuedConnection);
 }
 
 void MpvCore::announceRenderContext()
 {
     const std::lock_guard lock(m_mutex);
     if (ExtVideo *item = m_item)
-        QMetaObject::invokeMethod(item, [item] { item->renderContextReady(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            item, [item] { item->renderContextReady(); }, Qt::QueuedConnection);
 }
 
 } // namespace tamrix

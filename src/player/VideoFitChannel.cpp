@@ -2,8 +2,7 @@
 
 namespace tamrix {
 
-VideoFitChannel::VideoFitChannel(QObject *parent)
-    : QObject(parent)
+VideoFitChannel::VideoFitChannel(QObject *parent) : QObject(parent)
 {
 }
 

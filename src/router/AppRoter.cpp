@@ -41,7 +41,7 @@ struct DialogEntry
 {
     QString source;
     int maxWidth;
-    int maxHeight;          // 0: no limit
+    int maxHeight;           // 0: no limit
     bool dismissable = true; // false: only the view itself can end it
 };
 

@@ -18,9 +18,8 @@ QFuture<QJsonObject> ActorServer::getDetailV2(qint64 id)
 
 QFuture<QJsonObject> ActorServer::getMoviesByMovieType(int mType, qint64 actorId, int page)
 {
-    const JsonMap body{{QStringLiteral("m_type"), mType},
-                       {QStringLiteral("actor_id"), actorId},
-                       {QStringLiteral("page"), page}};
+    const JsonMap body{
+        {QStringLiteral("m_type"), mType}, {QStringLiteral("actor_id"), actorId}, {QStringLiteral("page"), page}};
     return yield::data(Http::post(QStringLiteral("/api/actor/getMoviesByMovieType"), body));
 }
 
@@ -32,7 +31,8 @@ QFuture<QJsonObject> ActorServer::getGalleryV2(int page, qint64 actorId)
 
 QFuture<QJsonObject> ActorServer::subscribe(const QString &type, qint64 id)
 {
-    const JsonMap body{{QStringLiteral("type"), type}, {QStringLiteral("id"), id}, {QStringLiteral("subscribe_type"), 3}};
+    const JsonMap body{
+        {QStringLiteral("type"), type}, {QStringLiteral("id"), id}, {QStringLiteral("subscribe_type"), 3}};
     return Http::post(QStringLiteral("/api/UserMovieControl/subscribe"), body);
 }
 

@@ -40,9 +40,8 @@ void AppConfigModel::reload(std::function<void(const QJsonObject &)> callback)
                   if (callback)
                       callback(answer);
               })
-        .onFailed([](const std::exception &e) {
-            qCWarning(lcConfig) << "remote configuration not loaded:" << e.what();
-        });
+        .onFailed(
+            [](const std::exception &e) { qCWarning(lcConfig) << "remote configuration not loaded:" << e.what(); });
     // Asking without the stored token would only say "signed out": wait for a slow keychain.
     TokenStore::whenLoaded(QCoreApplication::instance(), [] { (void)UserServer::refreshInfo(); });
 }

@@ -13,7 +13,8 @@ QFuture<QJsonObject> StudioServer::getDetail(qint64 id)
 
 QFuture<QJsonObject> StudioServer::subscribe(const QString &type, qint64 id)
 {
-    const JsonMap body{{QStringLiteral("type"), type}, {QStringLiteral("id"), id}, {QStringLiteral("subscribe_type"), 2}};
+    const JsonMap body{
+        {QStringLiteral("type"), type}, {QStringLiteral("id"), id}, {QStringLiteral("subscribe_type"), 2}};
     return Http::post(QStringLiteral("/api/UserMovieControl/subscribe"), body);
 }
 

@@ -32,7 +32,8 @@ QFuture<QJsonObject> UserMovieServer::getFavoriteListV2()
 
 QFuture<QJsonObject> UserMovieServer::getSubscribeHomeV2(int mode)
 {
-    return Http::post(QStringLiteral("/api/UserMovieControl/getSubscribeHomeV2"), JsonMap{{QStringLiteral("mode"), mode}});
+    return Http::post(QStringLiteral("/api/UserMovieControl/getSubscribeHomeV2"),
+                      JsonMap{{QStringLiteral("mode"), mode}});
 }
 
 } // namespace tamrix

@@ -37,8 +37,8 @@ QFuture<QJsonObject> UserServer::checkLogin(const QString &uniqId)
 
 QFuture<QJsonObject> UserServer::getCaptchaV2()
 {
-    return Http::post(QStringLiteral("/api/LoginV2/getCaptchaV2"), JsonMap{{QStringLiteral("mobile"), QStringLiteral("")}},
-                      captchaOptions());
+    return Http::post(QStringLiteral("/api/LoginV2/getCaptchaV2"),
+                      JsonMap{{QStringLiteral("mobile"), QStringLiteral("")}}, captchaOptions());
 }
 
 QFuture<QJsonObject> UserServer::checkCaptchaV2(const QString &pointJson, const QString &token)
@@ -51,9 +51,8 @@ QFuture<QJsonObject> UserServer::checkCaptchaV2(const QString &pointJson, const 
 
 QFuture<QJsonObject> UserServer::sendSmsV2(const QString &mobile, const QString &token, const QString &pointJson)
 {
-    const JsonMap body{{QStringLiteral("mobile"), mobile},
-                       {QStringLiteral("token"), token},
-                       {QStringLiteral("pointJson"), pointJson}};
+    const JsonMap body{
+        {QStringLiteral("mobile"), mobile}, {QStringLiteral("token"), token}, {QStringLiteral("pointJson"), pointJson}};
     return Http::post(QStringLiteral("/api/LoginV2/sendSmsV2"), body);
 }
 
@@ -87,8 +86,9 @@ QFuture<std::optional<UserModel>> UserServer::refreshInfo()
             if (object.contains(QStringLiteral("token"))) {
                 // A null token signs the client out rather than storing the word "null".
                 const QJsonValue token = object.value(QStringLiteral("token"));
-                Utile::setToken(token.isNull() ? std::nullopt
-                                               : std::optional<QString>(JsonMap::toPlainText(QVariant::fromValue(token))));
+                Utile::setToken(token.isNull()
+                                    ? std::nullopt
+                                    : std::optional<QString>(JsonMap::toPlainText(QVariant::fromValue(token))));
             }
             return user;
         });

@@ -16,10 +16,7 @@ class CardRules : public QObject
     QML_SINGLETON
 
 public:
-    explicit CardRules(QObject *parent = nullptr)
-        : QObject(parent)
-    {
-    }
+    explicit CardRules(QObject *parent = nullptr) : QObject(parent) {}
 
     // At most the first three tag texts; none for a missing list.
     Q_INVOKABLE static QStringList firstTags(const QVariant &tags);
@@ -36,8 +33,8 @@ public:
     // Percent to a 0..1 fill.
     Q_INVOKABLE static qreal progressFill(const QVariant &progress);
     // The named values of the detail route, each only when given.
-    Q_INVOKABLE static QVariantMap detailArgs(
-        const QVariant &isToplam, const QVariant &setIndex = {}, const QVariant &curSec = {});
+    Q_INVOKABLE static QVariantMap detailArgs(const QVariant &isToplam, const QVariant &setIndex = {},
+                                              const QVariant &curSec = {});
 };
 
 } // namespace tamrix

@@ -3,14 +3,16 @@
 #include "core/AppState.h"
 #include "core/Async.h"
 #include "router/AppRoter.h"
-#include "services/UserMovieServer.h"
 #include "services/ServiceYield.h"
+#include "services/UserMovieServer.h"
 
 #include <QJsonObject>
 
 namespace tamrix {
 
-CollectAction::CollectAction(QObject *parent) : QObject(parent) {}
+CollectAction::CollectAction(QObject *parent) : QObject(parent)
+{
+}
 
 void CollectAction::setContentId(qint64 id)
 {

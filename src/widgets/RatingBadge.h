@@ -13,10 +13,7 @@ class RatingBadge : public QObject
     QML_SINGLETON
 
 public:
-    explicit RatingBadge(QObject *parent = nullptr)
-        : QObject(parent)
-    {
-    }
+    explicit RatingBadge(QObject *parent = nullptr) : QObject(parent) {}
 
     // The configured picture of a key of one character; longer keys have no picture.
     // An empty key or one without a configured picture draws nothing, and sends nothing.

@@ -13,10 +13,7 @@ class ScrollStep : public QObject
     QML_SINGLETON
 
 public:
-    explicit ScrollStep(QObject *parent = nullptr)
-        : QObject(parent)
-    {
-    }
+    explicit ScrollStep(QObject *parent = nullptr) : QObject(parent) {}
 
     // The content position after moving `step` toward the end of the line (negative: back
     // toward its start), kept between `minimum` and `maximum`. A right-to-left line grows

@@ -13,10 +13,7 @@ class TextScale : public QObject
     QML_SINGLETON
 
 public:
-    explicit TextScale(QObject *parent = nullptr)
-        : QObject(parent)
-    {
-    }
+    explicit TextScale(QObject *parent = nullptr) : QObject(parent) {}
 
     Q_INVOKABLE static qreal capped(qreal systemScale) { return systemScale > 1 ? 1.0 : systemScale; }
 };

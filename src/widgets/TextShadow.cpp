@@ -66,8 +66,7 @@ void blurAlphaAndTint(QImage &image, int radius, const QColor &color)
     }
 }
 
-TextShadow::TextShadow(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+TextShadow::TextShadow(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
 }

@@ -25,8 +25,7 @@ FirstFrameReporter::FirstFrameReporter(QQuickWindow *window, QElapsedTimer clock
     if (index >= 0) {
         const QMetaProperty property = window->metaObject()->property(index);
         if (property.hasNotifySignal())
-            connect(window, property.notifySignal(), this,
-                    metaObject()->method(metaObject()->indexOfSlot("check()")));
+            connect(window, property.notifySignal(), this, metaObject()->method(metaObject()->indexOfSlot("check()")));
     }
     connect(ImageActivity::instance(), &ImageActivity::pendingChanged, this, &FirstFrameReporter::check);
     // Sync runs while the UI thread waits: what is armed here is in the frame that follows.

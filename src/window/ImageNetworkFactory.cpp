@@ -57,8 +57,8 @@ public:
         setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
         // The same trust as the API client: system store plus the profile's CA.
         m_ssl = HttpRequest::trustedTls(ServiceProfile::current().caFile);
-        const bool onMainThread = QCoreApplication::instance()
-                                  && QThread::currentThread() == QCoreApplication::instance()->thread();
+        const bool onMainThread =
+            QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
         m_folder = claimFolder(onMainThread ? QStringLiteral("view") : QStringLiteral("loader"));
         auto *cache = new QNetworkDiskCache(this);
         cache->setCacheDirectory(m_folder);
@@ -83,7 +83,8 @@ protected:
             ReplyGuard::prepare(request);
         QNetworkReply *reply = QNetworkAccessManager::createRequest(op, request, data);
         if (network)
-            ReplyGuard::watch(reply, RequestKind::Picture, op == GetOperation ? QByteArrayLiteral("GET") : QByteArray());
+            ReplyGuard::watch(reply, RequestKind::Picture,
+                              op == GetOperation ? QByteArrayLiteral("GET") : QByteArray());
         return reply;
     }
 

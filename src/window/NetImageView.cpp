@@ -238,8 +238,7 @@ void NetImageView::geometryChange(const QRectF &newGeometry, const QRectF &oldGe
         return;
     // Grown well past what was decoded: decode again from the kept bytes.
     const QSizeF box = pixelBox();
-    if (!m_data.isEmpty() && box.width() > m_decodedSize.width() * 1.1
-        && box.height() > m_decodedSize.height() * 1.1) {
+    if (!m_data.isEmpty() && box.width() > m_decodedSize.width() * 1.1 && box.height() > m_decodedSize.height() * 1.1) {
         decode();
         return;
     }

@@ -3,9 +3,9 @@
 #include <QByteArray>
 #include <QImage>
 #include <QPointer>
-#include <QRectF>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QRectF>
 
 #include <atomic>
 #include <memory>

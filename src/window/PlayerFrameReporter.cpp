@@ -7,8 +7,7 @@
 
 namespace tamrix {
 
-PlayerFrameReporter::PlayerFrameReporter(QElapsedTimer clock, QObject *parent)
-    : QObject(parent), m_clock(clock)
+PlayerFrameReporter::PlayerFrameReporter(QElapsedTimer clock, QObject *parent) : QObject(parent), m_clock(clock)
 {
     EventBus::instance().on<PlayerFirstFrameEvent>(this, [this](const PlayerFirstFrameEvent &) {
         if (m_done)

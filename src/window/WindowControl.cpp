@@ -6,8 +6,7 @@
 
 namespace tamrix {
 
-WindowControl::WindowControl(QObject *parent)
-    : QObject(parent), m_move(new QVariantAnimation(this))
+WindowControl::WindowControl(QObject *parent) : QObject(parent), m_move(new QVariantAnimation(this))
 {
     m_move->setDuration(moveDurationMs);
     m_move->setEasingCurve(QEasingCurve::OutCubic);

@@ -58,7 +58,8 @@ class TestClientRun : public QObject
         // Under the sanitizers the client's leak check at exit would replace its exit code,
         // which these cases check; address errors still fail it.
         if (env.contains(QStringLiteral("ASAN_OPTIONS")))
-            env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+            env.insert(QStringLiteral("ASAN_OPTIONS"),
+                       env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
         return env;
     }
 
@@ -116,8 +117,8 @@ private Q_SLOTS:
     {
         QVERIFY(m_home.isValid());
         QVERIFY(QDir().mkpath(m_home.filePath(QStringLiteral("run"))));
-        QFile::setPermissions(m_home.filePath(QStringLiteral("run")), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                          | QFileDevice::ExeOwner);
+        QFile::setPermissions(m_home.filePath(QStringLiteral("run")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
     }
 
@@ -157,8 +158,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("out"); // in the standard output
         QTest::newRow("version") << QStringList{"--version"} << 0 << "tamrix 1119";
-        QTest::newRow("help names the options")
-            << QStringList{"--help"} << 0 << "--profile <FILE>";
+        QTest::newRow("help names the options") << QStringList{"--help"} << 0 << "--profile <FILE>";
         QTest::newRow("unknown option") << QStringList{"--nothing"} << 1 << QString();
     }
     void commandLineOptions()
@@ -171,7 +171,8 @@ private Q_SLOTS:
         if (!out.isEmpty())
             QVERIFY2(r.out.contains(out), qPrintable(r.out));
         else
-            QVERIFY2(r.errLines.join(u'\n').contains(QLatin1String("Unknown option 'nothing'")), qPrintable(r.errLines.join(u'\n')));
+            QVERIFY2(r.errLines.join(u'\n').contains(QLatin1String("Unknown option 'nothing'")),
+                     qPrintable(r.errLines.join(u'\n')));
     }
 
     void screenshotOfARoute()

@@ -186,7 +186,8 @@ private Q_SLOTS:
         QVERIFY2(!printed.contains(token), "the token was printed");
         QVERIFY2(!printed.contains(kPassword), "the password was printed");
         // What goes out in its place opens the account as well.
-        const QString digest = QString::fromLatin1(QCryptographicHash::hash(kPassword.toUtf8(), QCryptographicHash::Md5).toHex());
+        const QString digest =
+            QString::fromLatin1(QCryptographicHash::hash(kPassword.toUtf8(), QCryptographicHash::Md5).toHex());
         QVERIFY2(!printed.contains(digest), "the password's digest was printed");
 
         // Every file the client keeps: settings, caches, anything else under its folders.

@@ -147,8 +147,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("stack");
         QTest::newRow("link to a title") << QStringList{"tamrix:/movieDetail?id=7"}
                                          << QStringList{"/index", "/movieDetail?id=7"};
-        QTest::newRow("link to an episode, empty authority")
-            << QStringList{"tamrix:///player?id=7&curKisimIndex=2"} << QStringList{"/index", "/player?id=7&curKisimIndex=2"};
+        QTest::newRow("link to an episode, empty authority") << QStringList{"tamrix:///player?id=7&curKisimIndex=2"}
+                                                             << QStringList{"/index", "/player?id=7&curKisimIndex=2"};
         QTest::newRow("--route") << QStringList{"--route", "/movieDetail?id=9&setIndex=2"}
                                  << QStringList{"/index", "/movieDetail?id=9&setIndex=2"};
         QTest::newRow("nothing: only the window") << QStringList{} << QStringList{"/index"};
@@ -174,12 +174,12 @@ private Q_SLOTS:
         QTest::newRow("letters for the id") << QStringList{"tamrix:/movieDetail?id=abc"} << "whole number";
         QTest::newRow("two links") << QStringList{"tamrix:/movieDetail?id=7", "tamrix:/movieDetail?id=8"}
                                    << "one tamrix: address at a time";
-        QTest::newRow("link and --route") << QStringList{"tamrix:/movieDetail?id=7", "--route", "/movieDetail?id=8"}
-                                          << "not both";
+        QTest::newRow("link and --route")
+            << QStringList{"tamrix:/movieDetail?id=7", "--route", "/movieDetail?id=8"} << "not both";
         // Refused by the running client, which checks what it is handed.
         QTest::newRow("unknown --route") << QStringList{"--route", "/nowhere"} << "refused \"/nowhere\"";
-        QTest::newRow("--route with a bad value") << QStringList{"--route", "/player?id=7&curKisimIndex=x"}
-                                                  << "whole number";
+        QTest::newRow("--route with a bad value")
+            << QStringList{"--route", "/player?id=7&curKisimIndex=x"} << "whole number";
     }
     void refusesAndOpensNothing()
     {

@@ -14,9 +14,8 @@ private Q_SLOTS:
     {
         QObject owner;
         QStringList seen;
-        EventBus::instance().on<HomeTabChangeEvent>(&owner, [&](const HomeTabChangeEvent &e) {
-            seen << *e.params.find(QStringLiteral("cat"));
-        });
+        EventBus::instance().on<HomeTabChangeEvent>(
+            &owner, [&](const HomeTabChangeEvent &e) { seen << *e.params.find(QStringLiteral("cat")); });
         HomeTabChangeEvent event;
         event.params.insert(QStringLiteral("cat"), QStringLiteral("5"));
         EventBus::instance().fire(event);

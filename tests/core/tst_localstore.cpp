@@ -91,9 +91,9 @@ private Q_SLOTS:
         LocalStore::settings().setValue(QStringLiteral("subtitle_setting_data"),
                                         QStringLiteral(R"({"fontIndex":9,"ugSizeIndex":5,"bgColorIndex":"x"})"));
         const SubTitleStyle style = Utile::getSubtitleSetting();
-        QCOMPARE(style.fontIndex, 0);     // out of its list: default
-        QCOMPARE(style.ugSizeIndex, 5);   // fine: kept
-        QCOMPARE(style.bgColorIndex, 7);  // not a number: default
+        QCOMPARE(style.fontIndex, 0);    // out of its list: default
+        QCOMPARE(style.ugSizeIndex, 5);  // fine: kept
+        QCOMPARE(style.bgColorIndex, 7); // not a number: default
         LocalStore::settings().setValue(QStringLiteral("subtitle_setting_data"), QStringLiteral("garbage"));
         QCOMPARE(Utile::getSubtitleSetting(), SubTitleStyle{});
     }

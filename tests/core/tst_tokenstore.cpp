@@ -116,15 +116,9 @@ private Q_SLOTS:
             50);
     }
 
-    void cleanupTestCase()
-    {
-        TokenStore::setKeychainForTests({}, {});
-    }
+    void cleanupTestCase() { TokenStore::setKeychainForTests({}, {}); }
 
-    void init()
-    {
-        m_keychain = {};
-    }
+    void init() { m_keychain = {}; }
 
     void readAnswers_data()
     {
@@ -230,8 +224,8 @@ private Q_SLOTS:
             << Token("T") << FileBytes("T") << Keychain::Slow << Token("T") << true << Token() << false << Token()
             << Token() << FileBytes();
         QTest::newRow("slow keychain, sign-in, next run the new token")
-            << Token("old") << FileBytes() << Keychain::Slow << Token() << true << Token("new") << false
-            << Token("new") << Token("new") << FileBytes();
+            << Token("old") << FileBytes() << Keychain::Slow << Token() << true << Token("new") << false << Token("new")
+            << Token("new") << FileBytes();
         QTest::newRow("no keychain, sign-out: no token left in the file")
             << Token() << FileBytes("T") << Keychain::Fails << Token("T") << true << Token() << true << Token()
             << Token() << FileBytes("");

@@ -42,8 +42,8 @@ private Q_SLOTS:
         const auto none = std::optional<UserModel>();
         QTest::newRow("sign-in from nobody") << none << user(1, QStringLiteral("a")) << true << "a";
         QTest::newRow("sign-out") << user(1, QStringLiteral("a")) << none << true << "";
-        QTest::newRow("same token again") << user(1, QStringLiteral("a")) << user(1, QStringLiteral("a")) << false
-                                          << "a";
+        QTest::newRow("same token again")
+            << user(1, QStringLiteral("a")) << user(1, QStringLiteral("a")) << false << "a";
         QTest::newRow("other token") << user(1, QStringLiteral("a")) << user(2, QStringLiteral("b")) << true << "b";
         QTest::newRow("nobody stays nobody") << none << none << false << "";
         QTest::newRow("user without token clears the token")

@@ -24,19 +24,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("src");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("static path with width") << "upload/movie/a.jpg?w=300" << "https://static.example/upload/movie/a.jpg?w=300";
-        QTest::newRow("leading slash collapses") << "/tv/b.jpg" << "https://static.example/tv/b.jpg?";
-        QTest::newRow("no marker goes to the API server") << "img/qr.png" << "https://api.example/img/qr.png?";
-        QTest::newRow("http becomes https") << "http://cdn.other/x.jpg" << "https://cdn.other/x.jpg?";
-        QTest::newRow("complete https kept") << "https://cdn.other/x.jpg?w=1" << "https://cdn.other/x.jpg?w=1";
-        QTest::newRow("empty text") << "" << "https://api.example/?";
-        QTest::newRow("letters http in a file name") << "img/http_logo.png" << "img/http_logo.png?";
-        QTest::newRow("three parts") << "actor/a.jpg?w=200?h=100" << "https://static.example/actor/a.jpg?w=200&h=100";
-        QTest::newRow("empty part before the query starts") << "cdn/a.jpg??w=1" << "https://static.example/cdn/a.jpg?w=1";
-        QTest::newRow("empty part after the query started")
-            << "cdn/a.jpg?w=1??h=2" << "https://static.example/cdn/a.jpg?w=1&&h=2";
-        QTest::newRow("doubled slashes inside the path") << "short//x//y.jpg" << "https://static.example/short/x/y.jpg?";
-        QTest::newRow("marker anywhere") << "img/anime/z.png" << "https://static.example/img/anime/z.png?";
+        QTest::newRow("static path with width") << "upload/movie/a.jpg?w=300"
+                                                << "https://static.example/upload/movie/a.jpg?w=300";
+        QTest::newRow("leading slash collapses") << "/tv/b.jpg"
+                                                 << "https://static.example/tv/b.jpg?";
+        QTest::newRow("no marker goes to the API server") << "img/qr.png"
+                                                          << "https://api.example/img/qr.png?";
+        QTest::newRow("http becomes https") << "http://cdn.other/x.jpg"
+                                            << "https://cdn.other/x.jpg?";
+        QTest::newRow("complete https kept") << "https://cdn.other/x.jpg?w=1"
+                                             << "https://cdn.other/x.jpg?w=1";
+        QTest::newRow("empty text") << ""
+                                    << "https://api.example/?";
+        QTest::newRow("letters http in a file name") << "img/http_logo.png"
+                                                     << "img/http_logo.png?";
+        QTest::newRow("three parts") << "actor/a.jpg?w=200?h=100"
+                                     << "https://static.example/actor/a.jpg?w=200&h=100";
+        QTest::newRow("empty part before the query starts") << "cdn/a.jpg??w=1"
+                                                            << "https://static.example/cdn/a.jpg?w=1";
+        QTest::newRow("empty part after the query started") << "cdn/a.jpg?w=1??h=2"
+                                                            << "https://static.example/cdn/a.jpg?w=1&&h=2";
+        QTest::newRow("doubled slashes inside the path") << "short//x//y.jpg"
+                                                         << "https://static.example/short/x/y.jpg?";
+        QTest::newRow("marker anywhere") << "img/anime/z.png"
+                                         << "https://static.example/img/anime/z.png?";
     }
     void handleSrc()
     {
@@ -58,7 +69,8 @@ private Q_SLOTS:
         QCOMPARE(Utile::getMovieRatingUrl(QStringLiteral("1")), QStringLiteral("https://static.example/cdn/r1.png?"));
         QCOMPARE(Utile::getMovieRatingUrl(QStringLiteral("2")), QStringLiteral("https://api.example/?")); // no icon
         QCOMPARE(Utile::getMovieRatingUrl(QStringLiteral("9")), QStringLiteral("https://api.example/?"));
-        QCOMPARE(Utile::getMovieLableUrl(QStringLiteral("hot")), QStringLiteral("https://static.example/movie/hot.png?"));
+        QCOMPARE(Utile::getMovieLableUrl(QStringLiteral("hot")),
+                 QStringLiteral("https://static.example/movie/hot.png?"));
         QCOMPARE(Utile::getMovieLableUrl(QStringLiteral("1")), QStringLiteral("https://api.example/?"));
         AppState::reset();
     }

@@ -2,8 +2,8 @@
 
 // Small helpers for the account tests that drive the real service with the client's code.
 #include "core/UtileStore.h"
-#include "services/UserServer.h"
 #include "net/EncryptUtil.h"
+#include "services/UserServer.h"
 #include "support/ClientSetup.h"
 #include "support/DevServiceProcess.h"
 #include "support/FutureWait.h"

@@ -75,11 +75,15 @@ void TestAccount::qrTicket_data()
     QTest::addColumn<QString>("mobile");
     QTest::addColumn<int>("code");
 
-    QTest::newRow("scanned by a test account") << "scan" << "13800000001" << 1;
-    QTest::newRow("scanned by a new number") << "scan" << "13900000101" << 1;
-    QTest::newRow("declined on the phone") << "decline" << "13800000001" << 8;
+    QTest::newRow("scanned by a test account") << "scan"
+                                               << "13800000001" << 1;
+    QTest::newRow("scanned by a new number") << "scan"
+                                             << "13900000101" << 1;
+    QTest::newRow("declined on the phone") << "decline"
+                                           << "13800000001" << 8;
     QTest::newRow("scanned by the blocked account") << "scan" << blockedMobile << -7;
-    QTest::newRow("expired before a scan") << "expire" << "" << 3;
+    QTest::newRow("expired before a scan") << "expire"
+                                           << "" << 3;
 }
 
 void TestAccount::qrTicket()
@@ -163,12 +167,18 @@ void TestAccount::passwordSignIn_data()
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("code");
 
-    QTest::newRow("right password") << "13800000001" << "tamrix123" << 1;
-    QTest::newRow("second account") << "13800000002" << "tamrix456" << 1;
-    QTest::newRow("wrong password") << "13800000001" << "tamrix124" << 0;
-    QTest::newRow("another account's password") << "13800000002" << "tamrix123" << 0;
-    QTest::newRow("account without a password") << "13800000003" << "tamrix123" << 0;
-    QTest::newRow("unknown number") << "13911112222" << "tamrix123" << 0;
+    QTest::newRow("right password") << "13800000001"
+                                    << "tamrix123" << 1;
+    QTest::newRow("second account") << "13800000002"
+                                    << "tamrix456" << 1;
+    QTest::newRow("wrong password") << "13800000001"
+                                    << "tamrix124" << 0;
+    QTest::newRow("another account's password") << "13800000002"
+                                                << "tamrix123" << 0;
+    QTest::newRow("account without a password") << "13800000003"
+                                                << "tamrix123" << 0;
+    QTest::newRow("unknown number") << "13911112222"
+                                    << "tamrix123" << 0;
     QTest::newRow("blocked account") << blockedMobile << "tamrix789" << -7;
 }
 
@@ -201,7 +211,8 @@ void TestAccount::passwordNeverReachesTheConsole()
     const QString output = m_env.service.output();
     for (const QString &password : {QStringLiteral("tamrix123"), QStringLiteral("secret-typo")}) {
         QVERIFY(!output.contains(password));
-        const QString digest = QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex());
+        const QString digest =
+            QString::fromLatin1(QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Md5).toHex());
         QVERIFY(!output.contains(digest));
     }
 }
@@ -209,7 +220,8 @@ void TestAccount::passwordNeverReachesTheConsole()
 void TestAccount::avatarIsServedWhereTheClientLooks()
 {
     const QString mobile = QStringLiteral("13900000701");
-    const QJsonObject seeded = answerOf(UserServer::loginByPassword(QStringLiteral("tamrix123"), QStringLiteral("13800000001")));
+    const QJsonObject seeded =
+        answerOf(UserServer::loginByPassword(QStringLiteral("tamrix123"), QStringLiteral("13800000001")));
     const QJsonObject registered = answerOf(UserServer::sendSmsLogin(sendSmsCode(m_env.service, mobile), mobile));
     for (const QJsonObject &answer : {seeded, registered}) {
         QCOMPARE(codeOf(answer), 1);
@@ -226,14 +238,19 @@ void TestAccount::avatarIsServedWhereTheClientLooks()
 void TestAccount::smsSignIn_data()
 {
     QTest::addColumn<QString>("mobile");
-    QTest::addColumn<QString>("tried");  // "right", "wrong", "expired" or "twice"
+    QTest::addColumn<QString>("tried"); // "right", "wrong", "expired" or "twice"
     QTest::addColumn<int>("code");
 
-    QTest::newRow("right code, known number") << "13800000002" << "right" << 1;
-    QTest::newRow("right code registers a new number") << "13900000202" << "right" << 1;
-    QTest::newRow("wrong code") << "13900000203" << "wrong" << 0;
-    QTest::newRow("expired code") << "13900000204" << "expired" << 0;
-    QTest::newRow("code used a second time") << "13900000205" << "twice" << 0;
+    QTest::newRow("right code, known number") << "13800000002"
+                                              << "right" << 1;
+    QTest::newRow("right code registers a new number") << "13900000202"
+                                                       << "right" << 1;
+    QTest::newRow("wrong code") << "13900000203"
+                                << "wrong" << 0;
+    QTest::newRow("expired code") << "13900000204"
+                                  << "expired" << 0;
+    QTest::newRow("code used a second time") << "13900000205"
+                                             << "twice" << 0;
     QTest::newRow("blocked account") << blockedMobile << "right" << -7;
 }
 
@@ -249,7 +266,8 @@ void TestAccount::smsSignIn()
     if (tried == QLatin1String("wrong"))
         typed = QString::number((sent.toInt() + 1) % 1000000).rightJustified(6, QLatin1Char('0'));
     if (tried == QLatin1String("expired"))
-        QCOMPARE(codeOf(m_env.service.call(QStringLiteral("/dev/sms/expire"), {{QStringLiteral("mobile"), mobile}})), 1);
+        QCOMPARE(codeOf(m_env.service.call(QStringLiteral("/dev/sms/expire"), {{QStringLiteral("mobile"), mobile}})),
+                 1);
     if (tried == QLatin1String("twice"))
         QCOMPARE(codeOf(answerOf(UserServer::sendSmsLogin(sent, mobile))), 1);
 

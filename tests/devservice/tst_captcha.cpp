@@ -119,7 +119,7 @@ void TestCaptcha::puzzlePicturesShowTheGap()
 
 void TestCaptcha::check_data()
 {
-    QTest::addColumn<double>("dx");      // answer minus the gap
+    QTest::addColumn<double>("dx"); // answer minus the gap
     QTest::addColumn<double>("y");
     QTest::addColumn<QString>("cipher"); // "key", "other-key" or "plain"
     QTest::addColumn<bool>("accepted");
@@ -143,9 +143,9 @@ void TestCaptcha::check()
 
     const Puzzle p = newPuzzle(m_env.service);
     QVERIFY(p.gapX > 0);
-    const QString key = cipher == QLatin1String("key")         ? p.key
-                        : cipher == QLatin1String("other-key") ? QStringLiteral("0123456789abcdef")
-                                                               : QString();
+    const QString key = cipher == QLatin1String("key") ? p.key
+        : cipher == QLatin1String("other-key")         ? QStringLiteral("0123456789abcdef")
+                                                       : QString();
     const QJsonObject answer = answerOf(UserServer::checkCaptchaV2(pointJsonFor(p.gapX + dx, key, y), p.token));
     const QJsonObject data = dataOf(answer);
     QCOMPARE(data.value(QLatin1String("repCode")).toString() == QLatin1String("0000"), accepted);

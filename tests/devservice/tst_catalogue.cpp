@@ -5,11 +5,11 @@
 #include "model/ActorFilterModel.h"
 #include "model/ActorGalleryModel.h"
 #include "model/ActorModel.h"
-#include "model/RecentMovieModel.h"
 #include "model/FilterDataModel.h"
 #include "model/HomeDataModel.h"
 #include "model/JsonMap.h"
 #include "model/MovieDetail.h"
+#include "model/RecentMovieModel.h"
 #include "model/SearchFilterDataModel.h"
 #include "model/SearchHotCardModel.h"
 #include "model/SearchItemModel.h"
@@ -43,8 +43,7 @@ namespace {
 using Call = std::function<QFuture<QJsonObject>()>;
 using Check = std::function<void(const QJsonObject &)>;
 
-template<class Record>
-QList<Record> recordsOf(const QJsonValue &array)
+template <class Record> QList<Record> recordsOf(const QJsonValue &array)
 {
     QList<Record> out;
     for (const QJsonValue &v : array.toArray())
@@ -119,59 +118,54 @@ void TestCatalogue::endpoint_data()
                QCOMPARE(feed.data->first().ui_type, 1);
                QVERIFY(feed.data->first().data->size() >= 3);
            });
-    QTest::newRow("filterMovieV3: series of the family genre, as a home link opens them")
-        << Call([] {
-               return IndexServer::getFilterMovieV2(JsonMap{{QStringLiteral("m_type"), QStringLiteral("2")},
-                                                            {QStringLiteral("tag_type_1"), QStringLiteral("15")},
-                                                            {QStringLiteral("page"), 1},
-                                                            {QStringLiteral("type"), 2}});
-           })
-        << Check([](const QJsonObject &data) {
-               FilterDataModel model;
-               model.getContent(data);
-               QVERIFY(!model.list.isEmpty());
-               for (const MovieDetail &m : model.list) {
-                   QCOMPARE(m.type, 2);
-                   QVERIFY(m.v_pos && m.v_pos->startsWith(QLatin1String("cdn/")));
-               }
-               QCOMPARE(model.current_page, 1);
-               QCOMPARE(model.total, model.list.size());
-               QCOMPARE(model.filter_data.size(), 4);
-               for (const auto &row : model.filter_data) {
-                   QCOMPARE(std::count_if(row.cbegin(), row.cend(), [](const auto &c) { return c.is_all == 1; }), 1);
-                   QVERIFY(std::all_of(row.cbegin(), row.cend(), [&](const auto &c) { return c.type == row.first().type; }));
-               }
-           });
-    QTest::newRow("filterMovieV3: later pages carry null rows, past the end null titles")
-        << Call([] {
-               return IndexServer::getFilterMovieV2(JsonMap{{QStringLiteral("page"), 2}, {QStringLiteral("type"), 0}});
-           })
-        << Check([](const QJsonObject &data) {
-               QVERIFY(data.value(QLatin1String("filter_data")).isNull());
-               FilterDataModel model;
-               model.getContent(data);
-               QCOMPARE(model.current_page, 2);
-               QVERIFY(model.filter_data.isEmpty());
-           });
-    QTest::newRow("filterMovieV3: a page past the end")
-        << Call([] {
-               return IndexServer::getFilterMovieV2(JsonMap{{QStringLiteral("page"), 999}, {QStringLiteral("type"), 0}});
-           })
-        << Check([](const QJsonObject &data) {
-               QVERIFY(data[QLatin1String("list")][QLatin1String("data")].isNull());
-               FilterDataModel model;
-               model.getContent(data);
-               QVERIFY(model.list.isEmpty());
-           });
-    QTest::newRow("searchV2: a title and an actor by part of the name")
-        << Call([] { return IndexServer::searchV2(QStringLiteral("ئانا"), 1); }) << Check([](const QJsonObject &e) {
-               QCOMPARE(e.value(QLatin1String("code")).toInt(), 1);
-               const QJsonObject data = e.value(QLatin1String("data")).toObject();
-               SearchFilterDataModel::fromJson(data.value(QLatin1String("filter")).toObject()); // strict, must not throw
-               const QList<SearchItemModel> items = recordsOf<SearchItemModel>(data[QLatin1String("data")][QLatin1String("data")]);
-               QVERIFY(std::any_of(items.cbegin(), items.cend(), [](const auto &i) { return i.id == 3 && i.data_type == 1; }));
-               QCOMPARE(data[QLatin1String("data")][QLatin1String("current_page")].toInt(), 1);
-           });
+    QTest::newRow("filterMovieV3: series of the family genre, as a home link opens them") << Call([] {
+        return IndexServer::getFilterMovieV2(JsonMap{{QStringLiteral("m_type"), QStringLiteral("2")},
+                                                     {QStringLiteral("tag_type_1"), QStringLiteral("15")},
+                                                     {QStringLiteral("page"), 1},
+                                                     {QStringLiteral("type"), 2}});
+    }) << Check([](const QJsonObject &data) {
+        FilterDataModel model;
+        model.getContent(data);
+        QVERIFY(!model.list.isEmpty());
+        for (const MovieDetail &m : model.list) {
+            QCOMPARE(m.type, 2);
+            QVERIFY(m.v_pos && m.v_pos->startsWith(QLatin1String("cdn/")));
+        }
+        QCOMPARE(model.current_page, 1);
+        QCOMPARE(model.total, model.list.size());
+        QCOMPARE(model.filter_data.size(), 4);
+        for (const auto &row : model.filter_data) {
+            QCOMPARE(std::count_if(row.cbegin(), row.cend(), [](const auto &c) { return c.is_all == 1; }), 1);
+            QVERIFY(std::all_of(row.cbegin(), row.cend(), [&](const auto &c) { return c.type == row.first().type; }));
+        }
+    });
+    QTest::newRow("filterMovieV3: later pages carry null rows, past the end null titles") << Call([] {
+        return IndexServer::getFilterMovieV2(JsonMap{{QStringLiteral("page"), 2}, {QStringLiteral("type"), 0}});
+    }) << Check([](const QJsonObject &data) {
+        QVERIFY(data.value(QLatin1String("filter_data")).isNull());
+        FilterDataModel model;
+        model.getContent(data);
+        QCOMPARE(model.current_page, 2);
+        QVERIFY(model.filter_data.isEmpty());
+    });
+    QTest::newRow("filterMovieV3: a page past the end") << Call([] {
+        return IndexServer::getFilterMovieV2(JsonMap{{QStringLiteral("page"), 999}, {QStringLiteral("type"), 0}});
+    }) << Check([](const QJsonObject &data) {
+        QVERIFY(data[QLatin1String("list")][QLatin1String("data")].isNull());
+        FilterDataModel model;
+        model.getContent(data);
+        QVERIFY(model.list.isEmpty());
+    });
+    QTest::newRow("searchV2: a title and an actor by part of the name") << Call(
+        [] { return IndexServer::searchV2(QStringLiteral("ئانا"), 1); }) << Check([](const QJsonObject &e) {
+        QCOMPARE(e.value(QLatin1String("code")).toInt(), 1);
+        const QJsonObject data = e.value(QLatin1String("data")).toObject();
+        SearchFilterDataModel::fromJson(data.value(QLatin1String("filter")).toObject()); // strict, must not throw
+        const QList<SearchItemModel> items =
+            recordsOf<SearchItemModel>(data[QLatin1String("data")][QLatin1String("data")]);
+        QVERIFY(std::any_of(items.cbegin(), items.cend(), [](const auto &i) { return i.id == 3 && i.data_type == 1; }));
+        QCOMPARE(data[QLatin1String("data")][QLatin1String("current_page")].toInt(), 1);
+    });
     QTest::newRow("searchV2: actors come as data_type 9")
         << Call([] { return IndexServer::searchV2(QStringLiteral("گۈلنار"), 1); }) << Check([](const QJsonObject &e) {
                const QList<SearchItemModel> items =
@@ -220,20 +214,18 @@ void TestCatalogue::endpoint_data()
                QCOMPARE(t.child->size(), 2);
                QCOMPARE(t.child->first().data->first().id, 1);
            });
-    QTest::newRow("actor lists: women only, with the chip rows")
-        << Call([] {
-               static JsonMap filter{{QStringLiteral("gender"), 2}};
-               return ActorServer::getList(filter, 1);
-           })
-        << Check([](const QJsonObject &data) {
-               const QList<ActorFilterModel> rows = recordsOf<ActorFilterModel>(data.value(QLatin1String("filter")));
-               QCOMPARE(rows.size(), 2);
-               QCOMPARE(rows.first().key, QStringLiteral("gender"));
-               const QList<ActorModel> actors = recordsOf<ActorModel>(data[QLatin1String("data")][QLatin1String("data")]);
-               QVERIFY(actors.size() >= 5);
-               for (const ActorModel &a : actors)
-                   QCOMPARE(a.gander_text, QStringLiteral("ئايال"));
-           });
+    QTest::newRow("actor lists: women only, with the chip rows") << Call([] {
+        static JsonMap filter{{QStringLiteral("gender"), 2}};
+        return ActorServer::getList(filter, 1);
+    }) << Check([](const QJsonObject &data) {
+        const QList<ActorFilterModel> rows = recordsOf<ActorFilterModel>(data.value(QLatin1String("filter")));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.first().key, QStringLiteral("gender"));
+        const QList<ActorModel> actors = recordsOf<ActorModel>(data[QLatin1String("data")][QLatin1String("data")]);
+        QVERIFY(actors.size() >= 5);
+        for (const ActorModel &a : actors)
+            QCOMPARE(a.gander_text, QStringLiteral("ئايال"));
+    });
     QTest::newRow("actor getDetailV2: facts and tabs with the gallery")
         << Call([] { return ActorServer::getDetailV2(602); }) << Check([](const QJsonObject &data) {
                const ActorModel a = ActorModel::fromJson(data);
@@ -241,7 +233,8 @@ void TestCatalogue::endpoint_data()
                QVERIFY(a.icon && a.icon->startsWith(QLatin1String("cdn/actor/")));
                QVERIFY(a.birth_day && a.country_name && a.height);
                const QJsonArray tabs = data.value(QLatin1String("list")).toArray();
-               QVERIFY(std::any_of(tabs.begin(), tabs.end(), [](const QJsonValue &t) { return t[QLatin1String("type")].toInt() == 10; }));
+               QVERIFY(std::any_of(tabs.begin(), tabs.end(),
+                                   [](const QJsonValue &t) { return t[QLatin1String("type")].toInt() == 10; }));
            });
     QTest::newRow("actor getMoviesByMovieType: only the actor's titles")
         << Call([] { return ActorServer::getMoviesByMovieType(0, 602, 1); }) << Check([](const QJsonObject &data) {
@@ -252,7 +245,8 @@ void TestCatalogue::endpoint_data()
            });
     QTest::newRow("actor getGalleryV2: the second page holds the rest")
         << Call([] { return ActorServer::getGalleryV2(2, 601); }) << Check([](const QJsonObject &data) {
-               const QList<ActorGalleryModel> pictures = recordsOf<ActorGalleryModel>(data.value(QLatin1String("data")));
+               const QList<ActorGalleryModel> pictures =
+                   recordsOf<ActorGalleryModel>(data.value(QLatin1String("data")));
                QCOMPARE(data.value(QLatin1String("current_page")).toInt(), 2);
                QCOMPARE(data.value(QLatin1String("last_page")).toInt(), 2);
                QVERIFY(!pictures.isEmpty());
@@ -307,7 +301,8 @@ FeedWalk walkFeed(int feed, int loads)
             if (!w.grid)
                 w.grid = w.rows.last();
             else if (!rows.isEmpty())
-                w.grid->data = w.grid->data.value_or(QList<DiyDataItems>()) + rows.last().data.value_or(QList<DiyDataItems>());
+                w.grid->data =
+                    w.grid->data.value_or(QList<DiyDataItems>()) + rows.last().data.value_or(QList<DiyDataItems>());
         } else {
             w.rows += rows;
         }
@@ -409,24 +404,30 @@ void TestCatalogue::refusals_data()
     QTest::addColumn<QString>("query");
     QTest::addColumn<QByteArray>("body");
 
-    QTest::newRow("feed without last_id") << "/api/Index/homeV4" << "?id=0&page=1&movie_type=0" << QByteArray();
-    QTest::newRow("feed with another feed's type") << "/api/Index/homeV4" << "?id=0&page=1&movie_type=2&last_id=0"
-                                                   << QByteArray();
-    QTest::newRow("feed with a foreign last_id") << "/api/Index/homeV4" << "?id=0&page=4&movie_type=0&last_id=117"
-                                                 << QByteArray();
-    QTest::newRow("feed fields in a body") << "/api/Index/homeV4" << ""
-                                           << QByteArray(R"({"id":0,"page":1,"movie_type":0,"last_id":0})");
-    QTest::newRow("filter with an unknown field") << "/api/index/filterMovieV3" << "?page=1&type=0&sort=1"
-                                                  << QByteArray();
-    QTest::newRow("filter with an unknown chip") << "/api/index/filterMovieV3" << "?page=1&type=0&tag_type_1=99"
-                                                 << QByteArray();
-    QTest::newRow("filter without type") << "/api/index/filterMovieV3" << "?page=1" << QByteArray();
-    QTest::newRow("detail with a text id") << "/api/movieController/getDetailV5" << "" << QByteArray(R"({"id":"1"})");
-    QTest::newRow("search from page 0") << "/api/Index/searchV2" << "" << QByteArray(R"({"text":"","page":0})");
-    QTest::newRow("actor list with an unknown key") << "/api/actor/lists" << ""
-                                                    << QByteArray(R"({"page":1,"age":3})");
-    QTest::newRow("gallery without actor_id") << "/api/actor/getGalleryV2" << "" << QByteArray(R"({"page":1})");
-    QTest::newRow("studio with a real number") << "/api/Studios/getDetail" << "" << QByteArray(R"({"id":701.5})");
+    QTest::newRow("feed without last_id") << "/api/Index/homeV4"
+                                          << "?id=0&page=1&movie_type=0" << QByteArray();
+    QTest::newRow("feed with another feed's type") << "/api/Index/homeV4"
+                                                   << "?id=0&page=1&movie_type=2&last_id=0" << QByteArray();
+    QTest::newRow("feed with a foreign last_id") << "/api/Index/homeV4"
+                                                 << "?id=0&page=4&movie_type=0&last_id=117" << QByteArray();
+    QTest::newRow("feed fields in a body") << "/api/Index/homeV4"
+                                           << "" << QByteArray(R"({"id":0,"page":1,"movie_type":0,"last_id":0})");
+    QTest::newRow("filter with an unknown field") << "/api/index/filterMovieV3"
+                                                  << "?page=1&type=0&sort=1" << QByteArray();
+    QTest::newRow("filter with an unknown chip") << "/api/index/filterMovieV3"
+                                                 << "?page=1&type=0&tag_type_1=99" << QByteArray();
+    QTest::newRow("filter without type") << "/api/index/filterMovieV3"
+                                         << "?page=1" << QByteArray();
+    QTest::newRow("detail with a text id") << "/api/movieController/getDetailV5"
+                                           << "" << QByteArray(R"({"id":"1"})");
+    QTest::newRow("search from page 0") << "/api/Index/searchV2"
+                                        << "" << QByteArray(R"({"text":"","page":0})");
+    QTest::newRow("actor list with an unknown key") << "/api/actor/lists"
+                                                    << "" << QByteArray(R"({"page":1,"age":3})");
+    QTest::newRow("gallery without actor_id") << "/api/actor/getGalleryV2"
+                                              << "" << QByteArray(R"({"page":1})");
+    QTest::newRow("studio with a real number") << "/api/Studios/getDetail"
+                                               << "" << QByteArray(R"({"id":701.5})");
 }
 
 void TestCatalogue::refusals()

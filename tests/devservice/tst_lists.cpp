@@ -39,8 +39,14 @@ struct Seed
         }
         return 0;
     }
-    qint64 actor() const { return first([this](qint64 id) { return !catalogue.actorCard(id).isEmpty(); }); }
-    qint64 studio() const { return first([this](qint64 id) { return !catalogue.studioCard(id).isEmpty(); }); }
+    qint64 actor() const
+    {
+        return first([this](qint64 id) { return !catalogue.actorCard(id).isEmpty(); });
+    }
+    qint64 studio() const
+    {
+        return first([this](qint64 id) { return !catalogue.studioCard(id).isEmpty(); });
+    }
 };
 
 // Every item of every group, with its group's type.
@@ -246,7 +252,9 @@ void TestLists::personRoundTrip()
     const bool actor = groupType == 30;
     const bool known = actor ? !m_seed.catalogue.actorCard(id).isEmpty() : !m_seed.catalogue.studioCard(id).isEmpty();
 
-    const auto favourite = [&] { return answerOf(actor ? ActorServer::addFavoriteList(id) : StudioServer::addFavoriteList(id)); };
+    const auto favourite = [&] {
+        return answerOf(actor ? ActorServer::addFavoriteList(id) : StudioServer::addFavoriteList(id));
+    };
     const auto subscribe = [&](const QString &type) {
         return answerOf(actor ? ActorServer::subscribe(type, id) : StudioServer::subscribe(type, id));
     };

@@ -92,14 +92,18 @@ void TestMedia::resize_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QByteArray>("type");
 
-    QTest::newRow("poster at ?w=100 keeps its aspect") << "cdn/poster/1.jpg?w=100" << QSize(100, 150) << QByteArray("image/jpeg");
+    QTest::newRow("poster at ?w=100 keeps its aspect")
+        << "cdn/poster/1.jpg?w=100" << QSize(100, 150) << QByteArray("image/jpeg");
     QTest::newRow("poster at full size") << "cdn/poster/1.jpg" << QSize(600, 900) << QByteArray("image/jpeg");
     QTest::newRow("collection poster") << "cdn/poster/501.jpg?w=300" << QSize(300, 450) << QByteArray("image/jpeg");
-    QTest::newRow("portrait as the feed asks") << "cdn/actor/601.jpg?w=140" << QSize(140, 210) << QByteArray("image/jpeg");
-    QTest::newRow("studio logo keeps its transparency") << "cdn/studio/701.png?w=140" << QSize(140, 140) << QByteArray("image/png");
+    QTest::newRow("portrait as the feed asks")
+        << "cdn/actor/601.jpg?w=140" << QSize(140, 210) << QByteArray("image/jpeg");
+    QTest::newRow("studio logo keeps its transparency")
+        << "cdn/studio/701.png?w=140" << QSize(140, 140) << QByteArray("image/png");
     QTest::newRow("title art") << "cdn/titleart/1.png" << QSize(900, 200) << QByteArray("image/png");
     QTest::newRow("wide banner") << "cdn/banner/10.jpg?w=800" << QSize(800, 450) << QByteArray("image/jpeg");
-    QTest::newRow("a width below the range is raised") << "cdn/poster/2.jpg?w=2" << QSize(16, 24) << QByteArray("image/jpeg");
+    QTest::newRow("a width below the range is raised")
+        << "cdn/poster/2.jpg?w=2" << QSize(16, 24) << QByteArray("image/jpeg");
     QTest::newRow("label picture") << "cdn/label/hot.png?w=50" << QSize(50, 50) << QByteArray("image/png");
 }
 
@@ -123,10 +127,10 @@ void TestMedia::resize()
 void TestMedia::everyHandedOutPictureIsServed()
 {
     QStringList paths;
-    const QStringList keys{QStringLiteral("v_pos"),  QStringLiteral("h_pos"),       QStringLiteral("icon"),
-                           QStringLiteral("banner"), QStringLiteral("share_img"),   QStringLiteral("v_pos_clear"),
+    const QStringList keys{QStringLiteral("v_pos"),        QStringLiteral("h_pos"),      QStringLiteral("icon"),
+                           QStringLiteral("banner"),       QStringLiteral("share_img"),  QStringLiteral("v_pos_clear"),
                            QStringLiteral("banner_clear"), QStringLiteral("icon_clear"), QStringLiteral("src"),
-                           QStringLiteral("src_zh"), QStringLiteral("url"),         QStringLiteral("text_png")};
+                           QStringLiteral("src_zh"),       QStringLiteral("url"),        QStringLiteral("text_png")};
     collect(result(Movie::getDetailV5(1)), keys, paths);
     collect(result(Movie::getCollectionV4(502)), keys, paths);
     collect(result(StudioServer::getDetail(701)), keys, paths);
@@ -204,9 +208,9 @@ void TestMedia::hlsClipsPassFfprobe()
     QVERIFY(segments >= 5);
 
     QProcess probe;
-    probe.start(ffprobe, {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
-                          QStringLiteral("-show_format"), QStringLiteral("-of"), QStringLiteral("json"),
-                          local.fileName()});
+    probe.start(ffprobe,
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_streams"),
+                 QStringLiteral("-show_format"), QStringLiteral("-of"), QStringLiteral("json"), local.fileName()});
     QVERIFY(probe.waitForFinished(60000));
     QCOMPARE(probe.exitCode(), 0);
     const QJsonObject info = QJsonDocument::fromJson(probe.readAllStandardOutput()).object();

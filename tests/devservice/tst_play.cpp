@@ -3,9 +3,9 @@
 // the server clock, the served quality falls back to the nearest one, and subtitle tracks
 // (one scrambled) download and decode.
 #include "core/AppState.h"
-#include "model/AppConfigData.h"
 #include "core/UtileLinks.h"
 #include "core/UtileStore.h"
+#include "model/AppConfigData.h"
 #include "model/JsonMap.h"
 #include "model/MovieDetailParts.h"
 #include "net/Base64Util.h"
@@ -153,17 +153,17 @@ void TestPlay::token_data()
     QTest::addColumn<QString>("refusal"); // empty: accepted
 
     QTest::newRow("well made") << Token{} << qint64(1) << QString();
-    QTest::newRow("near the edge of the window") << Token{.timeStamp = QDateTime::currentSecsSinceEpoch() - 250}
-                                                 << qint64(1) << QString();
+    QTest::newRow("near the edge of the window")
+        << Token{.timeStamp = QDateTime::currentSecsSinceEpoch() - 250} << qint64(1) << QString();
     QTest::newRow("for another title") << Token{.mid = 2} << qint64(1) << "mid";
     QTest::newRow("mid changed inside the token")
         << Token{.afterSigning = [](JsonMap &m) { m.insert(QStringLiteral("mid"), 2); }} << qint64(2) << "bad sign";
-    QTest::newRow("sign of other text")
-        << Token{.afterSigning = [](JsonMap &m) { m.insert(QStringLiteral("sign"), md5Hex(QStringLiteral("x"))); }}
-        << qint64(1) << "bad sign";
-    QTest::newRow("iv of other text")
-        << Token{.afterIv = [](JsonMap &m) { m.insert(QStringLiteral("iv"), KeyUtil::jiamiStr(QStringLiteral("x"))); }}
-        << qint64(1) << "bad iv";
+    QTest::newRow("sign of other text") << Token{.afterSigning = [](JsonMap &m) {
+        m.insert(QStringLiteral("sign"), md5Hex(QStringLiteral("x")));
+    }} << qint64(1) << "bad sign";
+    QTest::newRow("iv of other text") << Token{.afterIv = [](JsonMap &m) {
+        m.insert(QStringLiteral("iv"), KeyUtil::jiamiStr(QStringLiteral("x")));
+    }} << qint64(1) << "bad iv";
     QTest::newRow("ten minutes old") << Token{.timeStamp = QDateTime::currentSecsSinceEpoch() - 600} << qint64(1)
                                      << "timeStamp";
     QTest::newRow("ten minutes ahead") << Token{.timeStamp = QDateTime::currentSecsSinceEpoch() + 600} << qint64(1)
@@ -171,15 +171,13 @@ void TestPlay::token_data()
     QTest::newRow("a user without a sign-in token") << Token{.user = 7} << qint64(1) << "user";
     QTest::newRow("another application") << Token{.appId = QStringLiteral("0000")} << qint64(1) << "appId";
     QTest::newRow("another terminal") << Token{.terminal = QStringLiteral("android")} << qint64(1) << "terminal";
-    QTest::newRow("members out of order")
-        << Token{.afterSigning = [](JsonMap &m) {
-               const QVariant appId = m.value(QStringLiteral("appId"));
-               m.remove(QStringLiteral("appId"));
-               m.insert(QStringLiteral("appId"), appId);
-           }}
-        << qint64(1) << "order";
-    QTest::newRow("a member too many")
-        << Token{.afterIv = [](JsonMap &m) { m.insert(QStringLiteral("extra"), 1); }} << qint64(1) << "exactly";
+    QTest::newRow("members out of order") << Token{.afterSigning = [](JsonMap &m) {
+        const QVariant appId = m.value(QStringLiteral("appId"));
+        m.remove(QStringLiteral("appId"));
+        m.insert(QStringLiteral("appId"), appId);
+    }} << qint64(1) << "order";
+    QTest::newRow("a member too many") << Token{.afterIv = [](JsonMap &m) { m.insert(QStringLiteral("extra"), 1); }}
+                                       << qint64(1) << "exactly";
 }
 
 void TestPlay::token()
@@ -203,12 +201,18 @@ void TestPlay::quality_data()
     QTest::addColumn<QString>("asked");
     QTest::addColumn<QString>("served"); // empty: refused
 
-    QTest::newRow("offered as asked") << qint64(1) << "1080P" << "1080P";
-    QTest::newRow("lower case is upper-cased by the client") << qint64(1) << "720p" << "720P";
-    QTest::newRow("1080P where 720P is the best") << qint64(8) << "1080P" << "720P";
-    QTest::newRow("1080P where only 480P exists") << qint64(12) << "1080P" << "480P";
-    QTest::newRow("no quality asks for the default") << qint64(1) << "" << "480P";
-    QTest::newRow("an unknown label") << qint64(1) << "4K" << "";
+    QTest::newRow("offered as asked") << qint64(1) << "1080P"
+                                      << "1080P";
+    QTest::newRow("lower case is upper-cased by the client") << qint64(1) << "720p"
+                                                             << "720P";
+    QTest::newRow("1080P where 720P is the best") << qint64(8) << "1080P"
+                                                  << "720P";
+    QTest::newRow("1080P where only 480P exists") << qint64(12) << "1080P"
+                                                  << "480P";
+    QTest::newRow("no quality asks for the default") << qint64(1) << ""
+                                                     << "480P";
+    QTest::newRow("an unknown label") << qint64(1) << "4K"
+                                      << "";
 }
 
 void TestPlay::quality()
@@ -223,7 +227,8 @@ void TestPlay::quality()
     }
     QCOMPARE(e.value(QLatin1String("code")).toInt(), 1);
     QCOMPARE(e[QLatin1String("data")][QLatin1String("quality")].toString(), served);
-    QVERIFY(e[QLatin1String("data")][QLatin1String("url")].toString().contains(QLatin1Char('/') + served + QLatin1Char('/')));
+    QVERIFY(e[QLatin1String("data")][QLatin1String("url")].toString().contains(QLatin1Char('/') + served
+                                                                               + QLatin1Char('/')));
 }
 
 void TestPlay::windowFollowsTheServerClock()

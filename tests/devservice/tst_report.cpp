@@ -27,9 +27,12 @@ using Change = std::function<void(JsonMap &)>;
 
 JsonMap report(qint64 curSec)
 {
-    return {{QStringLiteral("movieId"), 1},      {QStringLiteral("setIndex"), 2},
-            {QStringLiteral("movieType"), QStringLiteral("2")}, {QStringLiteral("resolution"), QStringLiteral("720P")},
-            {QStringLiteral("duration"), 2700},  {QStringLiteral("curSec"), curSec},
+    return {{QStringLiteral("movieId"), 1},
+            {QStringLiteral("setIndex"), 2},
+            {QStringLiteral("movieType"), QStringLiteral("2")},
+            {QStringLiteral("resolution"), QStringLiteral("720P")},
+            {QStringLiteral("duration"), 2700},
+            {QStringLiteral("curSec"), curSec},
             {QStringLiteral("action"), 2}};
 }
 
@@ -112,12 +115,10 @@ void TestReport::signedForm_data()
         r.insert(QStringLiteral("resolution"), QString());
         resign(r, secret);
     }) << true;
-    QTest::newRow("position changed after signing") << Change([](JsonMap &r) {
-        r.insert(QStringLiteral("curSec"), 1500);
-    }) << false;
-    QTest::newRow("signed with another secret") << Change([](JsonMap &r) {
-        resign(r, QStringLiteral("00000000000000000000000000000000"));
-    }) << false;
+    QTest::newRow("position changed after signing")
+        << Change([](JsonMap &r) { r.insert(QStringLiteral("curSec"), 1500); }) << false;
+    QTest::newRow("signed with another secret")
+        << Change([](JsonMap &r) { resign(r, QStringLiteral("00000000000000000000000000000000")); }) << false;
     QTest::newRow("another appId, signed") << Change([secret](JsonMap &r) {
         r.insert(QStringLiteral("appId"), QStringLiteral("12345678"));
         resign(r, secret);
@@ -173,7 +174,8 @@ void TestReport::acceptedReportsAreListed()
     QCOMPARE(last.value(QLatin1String("userId")).toString(), QString::number(userId));
     QCOMPARE(last.value(QLatin1String("terminal")).toString(), QStringLiteral("4"));
     for (const QJsonValue &v : list)
-        QVERIFY(v.toObject().value(QLatin1String("fields")).toObject().value(QLatin1String("curSec")).toString() != QLatin1String("1500"));
+        QVERIFY(v.toObject().value(QLatin1String("fields")).toObject().value(QLatin1String("curSec")).toString()
+                != QLatin1String("1500"));
 }
 
 QTEST_MAIN(TestReport)

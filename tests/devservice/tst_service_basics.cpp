@@ -63,9 +63,12 @@ private Q_SLOTS:
 
     void configurationArrivesScrambledAndParses()
     {
-        const QJsonObject raw = QJsonDocument::fromJson(
-            m_service.post(m_service.profile().apiBaseUrl + QStringLiteral("tvapi/Index/getAppConfig"), {},
-                           "application/json").body).object();
+        const QJsonObject raw = QJsonDocument::fromJson(m_service
+                                                            .post(m_service.profile().apiBaseUrl
+                                                                      + QStringLiteral("tvapi/Index/getAppConfig"),
+                                                                  {}, "application/json")
+                                                            .body)
+                                    .object();
         QCOMPARE(raw.value(QLatin1String("isJiami")).toBool(), true);
         QVERIFY(raw.value(QLatin1String("data")).isString());
 
@@ -86,10 +89,13 @@ private Q_SLOTS:
         const QString path = QStringLiteral("/tvapi/Index/getAppConfig");
         const QJsonObject scrambled = envelopeOf(AppConfigModel::getApi());
         QCOMPARE(m_service.call(QStringLiteral("/dev/scramble"), {{"path", path}, {"on", false}})
-                     .value(QLatin1String("code")).toInt(),
+                     .value(QLatin1String("code"))
+                     .toInt(),
                  1);
-        const QJsonObject plain = QJsonDocument::fromJson(
-            m_service.post(m_service.profile().apiBaseUrl + path.mid(1), {}, "application/json").body).object();
+        const QJsonObject plain =
+            QJsonDocument::fromJson(
+                m_service.post(m_service.profile().apiBaseUrl + path.mid(1), {}, "application/json").body)
+                .object();
         m_service.call(QStringLiteral("/dev/scramble"), {{"path", path}, {"on", true}});
         QCOMPARE(plain.value(QLatin1String("isJiami")).toBool(), false);
         // Same payload either way, the clock aside.
@@ -118,9 +124,12 @@ private Q_SLOTS:
         QFETCH(QByteArray, version);
         QFETCH(int, code);
         QFETCH(QJsonValue, checkUpdate);
-        const QJsonObject answer = QJsonDocument::fromJson(
-            m_service.post(m_service.profile().apiBaseUrl + QStringLiteral("api/version/checkUpdateApp"), {},
-                           "application/json", {{"version", version}}).body).object();
+        const QJsonObject answer = QJsonDocument::fromJson(m_service
+                                                               .post(m_service.profile().apiBaseUrl
+                                                                         + QStringLiteral("api/version/checkUpdateApp"),
+                                                                     {}, "application/json", {{"version", version}})
+                                                               .body)
+                                       .object();
         QCOMPARE(answer.value(QLatin1String("code")).toInt(), code);
         QCOMPARE(answer.value(QLatin1String("data")).toObject().value(QLatin1String("check_update")), checkUpdate);
     }
@@ -158,7 +167,9 @@ private Q_SLOTS:
         };
 
         QCOMPARE(m_service.call(QStringLiteral("/dev/release"), {{QStringLiteral("tampered"), true}})
-                     .value(QLatin1String("code")).toInt(), 1);
+                     .value(QLatin1String("code"))
+                     .toInt(),
+                 1);
         const auto changed = m_service.get(url);
         QCOMPARE(changed.status, 200);
         QCOMPARE(changed.body.size(), 1 << 20);
@@ -198,9 +209,9 @@ private Q_SLOTS:
     void releaseSwitchRefusesMalformedBodies()
     {
         QFETCH(QByteArray, body);
-        const auto answer = m_service.post(m_service.profile().apiBaseUrl + QStringLiteral("dev/release"), body,
-                                           "application/json",
-                                           {{DevServiceProcess::hookSecretHeader(), m_service.hookSecret()}});
+        const auto answer =
+            m_service.post(m_service.profile().apiBaseUrl + QStringLiteral("dev/release"), body, "application/json",
+                           {{DevServiceProcess::hookSecretHeader(), m_service.hookSecret()}});
         QCOMPARE(QJsonDocument::fromJson(answer.body).object().value(QLatin1String("code")).toInt(-1), 0);
     }
 
@@ -226,12 +237,15 @@ private Q_SLOTS:
 
     void unknownPathAndWrongMethod()
     {
-        QCOMPARE(m_service.post(m_service.profile().apiBaseUrl + QStringLiteral("api/no/such"), "{}",
-                                "application/json").status,
-                 404);
+        QCOMPARE(
+            m_service.post(m_service.profile().apiBaseUrl + QStringLiteral("api/no/such"), "{}", "application/json")
+                .status,
+            404);
         // Paths are case-sensitive: the wrong capitalisation is another path.
-        QCOMPARE(m_service.post(m_service.profile().apiBaseUrl + QStringLiteral("tvapi/index/getAppConfig"), {},
-                                "application/json").status,
+        QCOMPARE(m_service
+                     .post(m_service.profile().apiBaseUrl + QStringLiteral("tvapi/index/getAppConfig"), {},
+                           "application/json")
+                     .status,
                  404);
         const auto get = m_service.get(m_service.profile().apiBaseUrl + QStringLiteral("api/version/checkUpdateApp"));
         QVERIFY(QJsonDocument::fromJson(get.body).object().value(QLatin1String("code")).toInt() != 1);
@@ -262,10 +276,10 @@ private Q_SLOTS:
         QTest::newRow("last digit wrong") << answer << fixed << std::optional<QByteArray>(wrong);
         QTest::newRow("cut short") << answer << fixed << std::optional<QByteArray>(right.left(right.size() - 1));
         QTest::newRow("twice over") << answer << fixed << std::optional<QByteArray>(right + right);
-        QTest::newRow("review flag, none") << QStringLiteral("/dev/config") << QJsonObject{{"V", true}}
-                                           << std::optional<QByteArray>();
-        QTest::newRow("review flag, wrong") << QStringLiteral("/dev/config") << QJsonObject{{"V", true}}
-                                            << std::optional<QByteArray>(wrong);
+        QTest::newRow("review flag, none")
+            << QStringLiteral("/dev/config") << QJsonObject{{"V", true}} << std::optional<QByteArray>();
+        QTest::newRow("review flag, wrong")
+            << QStringLiteral("/dev/config") << QJsonObject{{"V", true}} << std::optional<QByteArray>(wrong);
     }
 
     void hooksWantTheSecret()
@@ -277,14 +291,17 @@ private Q_SLOTS:
         QList<QPair<QByteArray, QByteArray>> headers;
         if (secret)
             headers.append({DevServiceProcess::hookSecretHeader(), *secret});
-        const auto refused = m_service.post(m_service.profile().apiBaseUrl + hook.mid(1),
-                                            QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json",
-                                            headers);
+        const auto refused =
+            m_service.post(m_service.profile().apiBaseUrl + hook.mid(1),
+                           QJsonDocument(body).toJson(QJsonDocument::Compact), "application/json", headers);
         QCOMPARE(refused.status, 403);
         // The configuration still answers for itself, scrambled, with the review flag off.
-        const QJsonObject raw = QJsonDocument::fromJson(
-            m_service.post(m_service.profile().apiBaseUrl + QStringLiteral("tvapi/Index/getAppConfig"), {},
-                           "application/json").body).object();
+        const QJsonObject raw = QJsonDocument::fromJson(m_service
+                                                            .post(m_service.profile().apiBaseUrl
+                                                                      + QStringLiteral("tvapi/Index/getAppConfig"),
+                                                                  {}, "application/json")
+                                                            .body)
+                                    .object();
         QCOMPARE(raw.value(QLatin1String("isJiami")).toBool(), true);
         const QJsonObject envelope = envelopeOf(AppConfigModel::getApi());
         QCOMPARE(envelope.value(QLatin1String("data")).toObject().value(QLatin1String("V")), QJsonValue(false));
@@ -303,11 +320,13 @@ private Q_SLOTS:
     void hookSecretIsKeptOwnerOnly()
     {
         const QString path = m_service.dataDir() + QLatin1Char('/') + QLatin1String(dev::DevKeys::hookSecretFile);
-        QCOMPARE(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
-                                             | QFileDevice::WriteOther),
-                 QFileDevice::Permissions());
+        QCOMPARE(
+            QFile::permissions(path)
+                & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+            QFileDevice::Permissions());
         QString error;
-        QCOMPARE(dev::DevKeys::loadOrCreateHookSecret(m_service.dataDir(), &error), std::optional(m_service.hookSecret()));
+        QCOMPARE(dev::DevKeys::loadOrCreateHookSecret(m_service.dataDir(), &error),
+                 std::optional(m_service.hookSecret()));
         QTemporaryDir fresh;
         const auto first = dev::DevKeys::loadOrCreateHookSecret(fresh.path(), &error);
         QVERIFY2(first, qPrintable(error));

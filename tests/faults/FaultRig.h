@@ -38,9 +38,7 @@ inline void addFaultRows()
 {
     QTest::addColumn<int>("peer");
     QTest::addColumn<int>("fault");
-    const auto row = [](const char *name, Peer peer, Fault fault) {
-        QTest::newRow(name) << int(peer) << int(fault);
-    };
+    const auto row = [](const char *name, Peer peer, Fault fault) { QTest::newRow(name) << int(peer) << int(fault); };
     row("refused", Peer::Closed, Fault::None);
     row("untrusted certificate", Peer::Untrusted, Fault::None);
     row("closed without answer", Peer::Proxy, Fault::Drop);
@@ -75,8 +73,8 @@ public:
         proxy = std::make_unique<FaultProxy>(p.apiBaseUrl, p.caFile, tls + QStringLiteral("server.pem"),
                                              tls + QStringLiteral("server.key"));
         const TestPki &pki = TestPki::shared();
-        untrusted = std::make_unique<FaultProxy>(p.apiBaseUrl, p.caFile, pki.serverCertFile(false),
-                                                 pki.serverKeyFile(false));
+        untrusted =
+            std::make_unique<FaultProxy>(p.apiBaseUrl, p.caFile, pki.serverCertFile(false), pki.serverKeyFile(false));
         if (!proxy->start())
             return proxy->errorString();
         if (!untrusted->start())

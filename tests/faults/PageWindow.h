@@ -80,8 +80,7 @@ public:
         return page;
     }
     // The page's view-model (every page names it `model`).
-    template<typename Model>
-    [[nodiscard]] static Model *modelOf(QQuickItem *page)
+    template <typename Model> [[nodiscard]] static Model *modelOf(QQuickItem *page)
     {
         return page ? qobject_cast<Model *>(page->property("model").value<QObject *>()) : nullptr;
     }

@@ -106,10 +106,13 @@ class TestFaults : public QObject
         if (!view.open(m_engine, PageWindow::Under::MainTabs))
             return false;
         QQuickItem *feed = tabPage(view, QStringLiteral("diyIndexPage"));
-        return feed && QTest::qWaitFor([&] {
-            auto *model = PageWindow::modelOf<DiyIndexPageModel>(feed);
-            return model && model->loaded() && !model->refreshing();
-        }, kWaitMs);
+        return feed
+            && QTest::qWaitFor(
+                   [&] {
+                       auto *model = PageWindow::modelOf<DiyIndexPageModel>(feed);
+                       return model && model->loaded() && !model->refreshing();
+                   },
+                   kWaitMs);
     }
 
     // The page's own back control takes it off, and the page under it is on screen.
@@ -431,7 +434,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("path");
         QTest::newRow("home feed") << QStringLiteral("home") << pathHome;
         QTest::newRow("categories") << QStringLiteral("categories") << pathFilter;
-        QTest::newRow("my lists") << QStringLiteral("myLists") << QStringLiteral("/api/UserMovieControl/getRecentListV2");
+        QTest::newRow("my lists") << QStringLiteral("myLists")
+                                  << QStringLiteral("/api/UserMovieControl/getRecentListV2");
         QTest::newRow("search") << QStringLiteral("/search") << pathSearch;
         QTest::newRow("actor list") << QStringLiteral("/actorList") << pathActors;
         QTest::newRow("actor") << QStringLiteral("/actorDetail?id=601") << pathActor;
@@ -498,10 +502,7 @@ private Q_SLOTS:
         QCOMPARE(m_rig.sent(path), before + (page == QLatin1String("home") ? 2 : 1));
     }
 
-    void cleanupTestCase()
-    {
-        m_rig.direct();
-    }
+    void cleanupTestCase() { m_rig.direct(); }
 };
 
 QTEST_MAIN(TestFaults)

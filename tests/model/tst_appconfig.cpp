@@ -55,7 +55,8 @@ void TestAppConfig::readsFullAnswer()
 
     QVERIFY(config.customerInfo);
     QCOMPARE(config.customerInfo->size(), 2);
-    QCOMPARE(config.customerInfo->at(0).toObject().value(QStringLiteral("url")).toString(), QStringLiteral("cs/qr1.png"));
+    QCOMPARE(config.customerInfo->at(0).toObject().value(QStringLiteral("url")).toString(),
+             QStringLiteral("cs/qr1.png"));
 }
 
 void TestAppConfig::flagV_data()
@@ -124,12 +125,13 @@ void TestAppConfig::configShape_data()
 
     QTest::newRow("config absent") << QByteArray(R"({"V":true})") << false << false << false;
     QTest::newRow("config is a list") << QByteArray(R"({"config":[1]})") << false << false << false;
-    QTest::newRow("labels as array") << QByteArray(R"({"config":{"LABELS":[{"src":"a"}],"CUSTOMER_INFO":[]}})")
-                                     << true << false << true;
-    QTest::newRow("customer info null") << QByteArray(R"({"config":{"LABELS":{},"CUSTOMER_INFO":null}})")
-                                        << true << true << false;
-    QTest::newRow("other keys wrong-typed") << QByteArray(R"({"config":{"DEFAULT_TAB":3,"DEFAULT_MODE":"x","QUALITIES":"hd","SEEK":{}}})")
-                                            << true << false << false;
+    QTest::newRow("labels as array") << QByteArray(R"({"config":{"LABELS":[{"src":"a"}],"CUSTOMER_INFO":[]}})") << true
+                                     << false << true;
+    QTest::newRow("customer info null") << QByteArray(R"({"config":{"LABELS":{},"CUSTOMER_INFO":null}})") << true
+                                        << true << false;
+    QTest::newRow("other keys wrong-typed")
+        << QByteArray(R"({"config":{"DEFAULT_TAB":3,"DEFAULT_MODE":"x","QUALITIES":"hd","SEEK":{}}})") << true << false
+        << false;
 }
 
 void TestAppConfig::configShape()
@@ -177,7 +179,9 @@ void TestAppConfig::recordsWriteBackInOrder()
     QCOMPARE(rating.toJson().toCompactJson(), QByteArray(R"({"id":7,"title":null,"icon":null,"link_url":"l"})"));
 
     const auto label = tamrix::Labels::fromJson(parseObject(R"({"text":"t","src":"s"})"));
-    QCOMPARE(label.toJson().keys(), (QStringList{QStringLiteral("id"), QStringLiteral("src"), QStringLiteral("src_zh"), QStringLiteral("text")}));
+    QCOMPARE(
+        label.toJson().keys(),
+        (QStringList{QStringLiteral("id"), QStringLiteral("src"), QStringLiteral("src_zh"), QStringLiteral("text")}));
 }
 
 QTEST_GUILESS_MAIN(TestAppConfig)

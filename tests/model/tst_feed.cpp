@@ -83,8 +83,9 @@ void TestFeed::currentPage()
     QFETCH(std::optional<qint64>, expected);
     const HomeDataModel m = HomeDataModel::fromJson(parseObject(json));
     QCOMPARE(m.current_page, expected);
-    QCOMPARE(m.toJson().keys(), (QStringList{QStringLiteral("total"), QStringLiteral("per_page"),
-                                             QStringLiteral("current_page"), QStringLiteral("last_page")}));
+    QCOMPARE(m.toJson().keys(),
+             (QStringList{QStringLiteral("total"), QStringLiteral("per_page"), QStringLiteral("current_page"),
+                          QStringLiteral("last_page")}));
 }
 
 void TestFeed::dataParams_data()
@@ -118,11 +119,14 @@ void TestFeed::rowWritesBack()
     QVERIFY(page.data);
     const DiyItem &row = page.data->at(0);
     QCOMPARE(row.data->size(), 1);
-    QCOMPARE(row.toJson().toCompactJson(),
-             QByteArray(R"({"id":4,"ui_type":3,"name":"Yéngi","src1":null,"sort":null,"data_type":null,"data_method":null,)"
-                        R"("data_params":{"b":"2","a":"1"},"data_limit":null,"more_url":null,"more_params":"type=1","open_type":null})"));
+    QCOMPARE(
+        row.toJson().toCompactJson(),
+        QByteArray(
+            R"({"id":4,"ui_type":3,"name":"Yéngi","src1":null,"sort":null,"data_type":null,"data_method":null,)"
+            R"("data_params":{"b":"2","a":"1"},"data_limit":null,"more_url":null,"more_params":"type=1","open_type":null})"));
 
-    QVERIFY_THROWS_EXCEPTION(tamrix::JsonReadError, HomeDataModel::fromJson(parseObject(R"({"data":[{"data":["x"]}]})")));
+    QVERIFY_THROWS_EXCEPTION(tamrix::JsonReadError,
+                             HomeDataModel::fromJson(parseObject(R"({"data":[{"data":["x"]}]})")));
 }
 
 void TestFeed::entryPicture_data()
@@ -130,9 +134,12 @@ void TestFeed::entryPicture_data()
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<std::optional<QString>>("expected");
 
-    QTest::newRow("src1") << QByteArray(R"({"src1":"a.jpg","icon":"x.jpg"})") << std::optional<QString>(QStringLiteral("a.jpg"));
-    QTest::newRow("src1 null, icon") << QByteArray(R"({"src1":null,"icon":"x.jpg"})") << std::optional<QString>(QStringLiteral("x.jpg"));
-    QTest::newRow("src1 absent, icon") << QByteArray(R"({"icon":"x.jpg"})") << std::optional<QString>(QStringLiteral("x.jpg"));
+    QTest::newRow("src1") << QByteArray(R"({"src1":"a.jpg","icon":"x.jpg"})")
+                          << std::optional<QString>(QStringLiteral("a.jpg"));
+    QTest::newRow("src1 null, icon") << QByteArray(R"({"src1":null,"icon":"x.jpg"})")
+                                     << std::optional<QString>(QStringLiteral("x.jpg"));
+    QTest::newRow("src1 absent, icon") << QByteArray(R"({"icon":"x.jpg"})")
+                                       << std::optional<QString>(QStringLiteral("x.jpg"));
     QTest::newRow("neither a text") << QByteArray(R"({"src1":1,"icon":2})") << std::optional<QString>();
 }
 
@@ -149,12 +156,14 @@ void TestFeed::entryRatingAndMid_data()
     QTest::addColumn<std::optional<QString>>("rating");
     QTest::addColumn<std::optional<QString>>("mid");
 
-    QTest::newRow("number rating, text mid") << QByteArray(R"({"movie_rating":3,"mid":"501"})")
-                                             << std::optional<QString>(QStringLiteral("3")) << std::optional<QString>(QStringLiteral("501"));
-    QTest::newRow("null rating") << QByteArray(R"({"movie_rating":null})") << std::optional<QString>(QStringLiteral("null"))
-                                 << std::optional<QString>();
-    QTest::newRow("text rating, integer mid") << QByteArray(R"({"movie_rating":"12","mid":501})")
-                                              << std::optional<QString>(QStringLiteral("12")) << std::optional<QString>();
+    QTest::newRow("number rating, text mid")
+        << QByteArray(R"({"movie_rating":3,"mid":"501"})") << std::optional<QString>(QStringLiteral("3"))
+        << std::optional<QString>(QStringLiteral("501"));
+    QTest::newRow("null rating") << QByteArray(R"({"movie_rating":null})")
+                                 << std::optional<QString>(QStringLiteral("null")) << std::optional<QString>();
+    QTest::newRow("text rating, integer mid")
+        << QByteArray(R"({"movie_rating":"12","mid":501})") << std::optional<QString>(QStringLiteral("12"))
+        << std::optional<QString>();
     QTest::newRow("absent") << QByteArray("{}") << std::optional<QString>() << std::optional<QString>();
 }
 
@@ -175,8 +184,10 @@ void TestFeed::entryWritesBack()
         R"("is_collect":false,"mid":"77","extra":{"mid":77,"h_pos_clear":"movie/h/77-clear.png","name":"N"}})"));
     QCOMPARE(entry.toJson().keys().join(u','),
              QStringLiteral("id,p_id,name,src1,src2,src3,color,open_type,url,sort,params,extra,is_collect,mid"));
-    QCOMPARE(JsonMap::toCompactJson(entry.toJson().value(QStringLiteral("extra"))),
-             QByteArray(R"({"text_png":null,"text_png_zh":null,"name":"N","name_zh":null,"v_pos":null,"mid":77,"show_top_label":null})"));
+    QCOMPARE(
+        JsonMap::toCompactJson(entry.toJson().value(QStringLiteral("extra"))),
+        QByteArray(
+            R"({"text_png":null,"text_png_zh":null,"name":"N","name_zh":null,"v_pos":null,"mid":77,"show_top_label":null})"));
     QCOMPARE(entry.toJson().value(QStringLiteral("src1")).toString(), QStringLiteral("x.jpg"));
     QVERIFY(!DiyDataItems::fromJson(parseObject("{}")).toJson().contains(QStringLiteral("extra")));
 }
@@ -186,8 +197,10 @@ void TestFeed::extraClearPicture_data()
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<std::optional<QString>>("expected");
 
-    QTest::newRow("10 characters") << QByteArray(R"({"h_pos_clear":"abcdefghij"})") << std::optional<QString>(QString());
-    QTest::newRow("11 characters") << QByteArray(R"({"h_pos_clear":"abcdefghijk"})") << std::optional<QString>(QStringLiteral("abcdefghijk"));
+    QTest::newRow("10 characters") << QByteArray(R"({"h_pos_clear":"abcdefghij"})")
+                                   << std::optional<QString>(QString());
+    QTest::newRow("11 characters") << QByteArray(R"({"h_pos_clear":"abcdefghijk"})")
+                                   << std::optional<QString>(QStringLiteral("abcdefghijk"));
     // Counted in characters, not bytes: 10 Uyghur letters are still a placeholder.
     QTest::newRow("10 non-ASCII") << QByteArray(R"({"h_pos_clear":"ئۇيغۇرچەئا"})") << std::optional<QString>(QString());
     QTest::newRow("not a text") << QByteArray(R"({"h_pos_clear":12345678901})") << std::optional<QString>();

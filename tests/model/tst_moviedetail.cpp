@@ -74,9 +74,11 @@ void TestMovieDetail::movieRating_data()
     fromText.link_url = QString();
     fromText.icon = QString();
 
-    QTest::newRow("object") << QByteArray(R"({"movie_rating":{"link_url":"r/7","icon":"rating/7.png","id":7,"labels":"7+"}})")
+    QTest::newRow("object") << QByteArray(
+        R"({"movie_rating":{"link_url":"r/7","icon":"rating/7.png","id":7,"labels":"7+"}})")
                             << std::optional<MovieRating>(full);
-    QTest::newRow("object with id only") << QByteArray(R"({"movie_rating":{"id":7}})") << std::optional<MovieRating>(idOnly);
+    QTest::newRow("object with id only") << QByteArray(R"({"movie_rating":{"id":7}})")
+                                         << std::optional<MovieRating>(idOnly);
     QTest::newRow("text") << QByteArray(R"({"movie_rating":"7"})") << std::optional<MovieRating>(fromText);
     QTest::newRow("number") << QByteArray(R"({"movie_rating":7})") << std::optional<MovieRating>();
     QTest::newRow("null") << QByteArray(R"({"movie_rating":null})") << std::optional<MovieRating>();
@@ -121,10 +123,11 @@ void TestMovieDetail::writesBackInOrder()
 {
     const tamrix::JsonMap out = MovieDetail::fromJson(fixtureObject(QStringLiteral("movie_detail.json"))).toJson();
     // "year_text", "tags5_text_list", "actors" and "is_toplam" stay behind; "kisim_text" goes before "cur_set".
-    QCOMPARE(out.keys().join(u','),
-             QStringLiteral("id,type,name,detail,v_pos,h_pos,max_set,kisim_text,cur_set,score,share_img,labels,play_time,"
-                            "collection_sort,movie_rating,cat_infos,is_subscribe,is_collect,set_list,is_yugao,"
-                            "want_see_count,url_info,commit,share_url,server_time,related,parent_item"));
+    QCOMPARE(
+        out.keys().join(u','),
+        QStringLiteral("id,type,name,detail,v_pos,h_pos,max_set,kisim_text,cur_set,score,share_img,labels,play_time,"
+                       "collection_sort,movie_rating,cat_infos,is_subscribe,is_collect,set_list,is_yugao,"
+                       "want_see_count,url_info,commit,share_url,server_time,related,parent_item"));
     QCOMPARE(tamrix::JsonMap::toCompactJson(out.value(QStringLiteral("movie_rating"))),
              QByteArray(R"({"link_url":"r/12","icon":"rating/12.png","labels":"12+"})"));
     QCOMPARE(tamrix::JsonMap::toCompactJson(out.value(QStringLiteral("set_list"))),
@@ -132,7 +135,8 @@ void TestMovieDetail::writesBackInOrder()
                         R"({"index":2,"yugao":0,"want_see_count":1,"st":85,"et":2600}])"));
     QCOMPARE(tamrix::JsonMap::toCompactJson(out.value(QStringLiteral("url_info"))),
              QByteArray(R"([{"name":"1080P","quality":"hd","is_default":1,"source_duration":2700}])"));
-    QCOMPARE(tamrix::JsonMap::toCompactJson(out.value(QStringLiteral("commit"))), QByteArray(R"({"enabled":true,"count":41})"));
+    QCOMPARE(tamrix::JsonMap::toCompactJson(out.value(QStringLiteral("commit"))),
+             QByteArray(R"({"enabled":true,"count":41})"));
     QCOMPARE(tamrix::JsonMap::toCompactJson(out.value(QStringLiteral("parent_item"))),
              QByteArray(R"({"banner":"toplam/b/9.jpg","id":9})"));
 }
@@ -165,8 +169,10 @@ void TestMovieDetail::collection()
     QCOMPARE(info.keys().last(), QStringLiteral("share_url"));
     QCOMPARE(tamrix::JsonMap::toCompactJson(out.value(QStringLiteral("child"))),
              QByteArray(R"([{"title":"1-qisim","name":null,"type":1}])"));
-    QCOMPARE(titles.at(0).toJson().keys().join(u','),
-             QStringLiteral("id,type,name,v_pos,score,label_img,is_toplam,max_set,cur_set,labels,cat_ids,movie_rating,is_collect"));
+    QCOMPARE(
+        titles.at(0).toJson().keys().join(u','),
+        QStringLiteral(
+            "id,type,name,v_pos,score,label_img,is_toplam,max_set,cur_set,labels,cat_ids,movie_rating,is_collect"));
 
     QVERIFY(ToplamDetailModel::fromJson(parseObject("{}")).toJson().isEmpty());
     QVERIFY_THROWS_EXCEPTION(JsonReadError, ToplamDetailModel::fromJson(parseObject(R"({"child":[{"data":[1]}]})")));

@@ -48,8 +48,7 @@ private Q_SLOTS:
                               "3\nnot a range\nC\n\n4\n00:00:05,000 --> 00:00:06,000\nD\n")
             << QList<Subtitle>{cue(4, 5000, 6000, QStringLiteral("D"))};
         QTest::newRow("text after a timestamp")
-            << QStringLiteral("1\n00:00:01,000 --> 00:00:02,000 X1:10\nA\n")
-            << QList<Subtitle>{};
+            << QStringLiteral("1\n00:00:01,000 --> 00:00:02,000 X1:10\nA\n") << QList<Subtitle>{};
         QTest::newRow("number not an integer")
             << QStringLiteral("one\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n00:00:03,000 --> 00:00:04,000\nB\n")
             << QList<Subtitle>{cue(2, 3000, 4000, QStringLiteral("B"))};
@@ -59,8 +58,8 @@ private Q_SLOTS:
         QTest::newRow("two-line block, untrimmed lines")
             << QStringLiteral("3\n00:00:01,000 --> 00:00:02,000\n  ياخشىمۇسىز!\nHello\n")
             << QList<Subtitle>{cue(3, 1000, 2000, QStringLiteral("  ياخشىمۇسىز!\nHello"))};
-        QTest::newRow("range without text") << QStringLiteral("5\n00:00:01,000 --> 00:00:02,000\n")
-                                            << QList<Subtitle>{cue(5, 1000, 2000, QString())};
+        QTest::newRow("range without text")
+            << QStringLiteral("5\n00:00:01,000 --> 00:00:02,000\n") << QList<Subtitle>{cue(5, 1000, 2000, QString())};
         QTest::newRow("file order kept, overlaps kept")
             << QStringLiteral("2\n00:00:05,000 --> 00:00:09,000\nB\n\n1\n00:00:01,000 --> 00:00:06,000\nA\n")
             << QList<Subtitle>{cue(2, 5000, 9000, QStringLiteral("B")), cue(1, 1000, 6000, QStringLiteral("A"))};
@@ -133,7 +132,8 @@ private Q_SLOTS:
             if (round % 4 == 2 && n > 0)
                 cues.insert(rng.bounded(n), cue(0, 10, 65000, QStringLiteral("long")));
             if (round % 4 == 3)
-                cues.append(cue(n + 1, rng.bounded(60000), round % 8 == 3 ? kMax : qint64(1) << 40, QStringLiteral("far")));
+                cues.append(
+                    cue(n + 1, rng.bounded(60000), round % 8 == 3 ? kMax : qint64(1) << 40, QStringLiteral("far")));
             const SubtitleController index(cues);
             QList<qint64> probes{std::numeric_limits<qint64>::min(), -1, 0, kMax - 1, kMax, qint64(1) << 40};
             for (qint64 ms = -1; ms <= 70000; ms += 1 + rng.bounded(37))

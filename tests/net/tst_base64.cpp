@@ -54,15 +54,14 @@ void TestBase64::encode_data()
     QTest::newRow("Uyghur") << QStringLiteral("\u0626\u06c7") << QStringLiteral("5K774Q==");
     QTest::newRow("surrogate pair") << QStringLiteral("\U0001F600") << QStringLiteral("gpmfg7cY");
     QTest::newRow("CR LF") << QStringLiteral("a\r\nb\rc") << QStringLiteral("usGcUMT=");
-    QTest::newRow("32 hex digits, as in iv")
-        << QStringLiteral("5d41402abc4b2a76b9719d911017c592")
-        << QStringLiteral("DMswTbsQTaqcuOLcTa+iDanoDO+o1UkjTbYjD5TIZbn=");
+    QTest::newRow("32 hex digits, as in iv") << QStringLiteral("5d41402abc4b2a76b9719d911017c592")
+                                             << QStringLiteral("DMswTbsQTaqcuOLcTa+iDanoDO+o1UkjTbYjD5TIZbn=");
     // 61 00 62 63: the second byte of the group is 0.
-    QTest::newRow("0 as second byte: == and stop") << QStringLiteral("a") + QChar(u'\0') + QStringLiteral("bc")
-                                                   << QStringLiteral("us==");
+    QTest::newRow("0 as second byte: == and stop")
+        << QStringLiteral("a") + QChar(u'\0') + QStringLiteral("bc") << QStringLiteral("us==");
     // 61 62 00 63 64: only the third byte is 0.
-    QTest::newRow("0 as third byte: = and stop") << QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("cd")
-                                                 << QStringLiteral("uMn=");
+    QTest::newRow("0 as third byte: = and stop")
+        << QStringLiteral("ab") + QChar(u'\0') + QStringLiteral("cd") << QStringLiteral("uMn=");
     // 61 62 63 | 00 64 65 | 66: the group that starts with 0 is written whole, the rest dropped.
     QTest::newRow("0 as first byte: group kept, then stop")
         << QStringLiteral("abc") + QChar(u'\0') + QStringLiteral("def") << QStringLiteral("uM8JYALe");

@@ -51,15 +51,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("expected"); // digest the file must have; "" for none, "body" for the right one
         QTest::addColumn<Status>("status");
         QTest::addColumn<Failure>("failure");
-        QTest::newRow("whole, digest matches") << "file.bin" << "a" << "body" << Status::Complete << Failure::None;
-        QTest::newRow("whole, no digest") << "file.bin" << "b" << "" << Status::Complete << Failure::None;
-        QTest::newRow("digest in capitals") << "file.bin" << "c" << "BODY" << Status::Complete << Failure::None;
-        QTest::newRow("digest differs") << "file.bin" << "d" << QString(64, QLatin1Char('0')) << Status::Failed
+        QTest::newRow("whole, digest matches") << "file.bin"
+                                               << "a"
+                                               << "body" << Status::Complete << Failure::None;
+        QTest::newRow("whole, no digest") << "file.bin"
+                                          << "b"
+                                          << "" << Status::Complete << Failure::None;
+        QTest::newRow("digest in capitals") << "file.bin"
+                                            << "c"
+                                            << "BODY" << Status::Complete << Failure::None;
+        QTest::newRow("digest differs") << "file.bin"
+                                        << "d" << QString(64, QLatin1Char('0')) << Status::Failed
                                         << Failure::DigestMismatch;
-        QTest::newRow("not found") << "gone.bin" << "e" << "" << Status::NotFound << Failure::Transfer;
-        QTest::newRow("server error") << "broken.bin" << "f" << "" << Status::Failed << Failure::Transfer;
-        QTest::newRow("folder cannot be made") << "file.bin" << "blocker/sub" << "" << Status::Failed
-                                               << Failure::NoDirectory;
+        QTest::newRow("not found") << "gone.bin"
+                                   << "e"
+                                   << "" << Status::NotFound << Failure::Transfer;
+        QTest::newRow("server error") << "broken.bin"
+                                      << "f"
+                                      << "" << Status::Failed << Failure::Transfer;
+        QTest::newRow("folder cannot be made") << "file.bin"
+                                               << "blocker/sub"
+                                               << "" << Status::Failed << Failure::NoDirectory;
     }
 
     void ends()

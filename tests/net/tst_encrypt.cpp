@@ -26,8 +26,7 @@ void TestEncrypt::vectors_data()
     // printf %s '<plain>' | openssl enc -aes-<bits>-ecb -K $(printf %s '<key>' | xxd -p) -nosalt | base64
     QTest::newRow("AES-128") << QStringLiteral("{\"x\":118,\"y\":5}") << QStringLiteral("0123456789abcdef")
                              << QStringLiteral("7URkKlbpzQpwCK7Fv0Iw2g==");
-    QTest::newRow("AES-192") << QStringLiteral("{\"x\":118,\"y\":5}")
-                             << QStringLiteral("0123456789abcdefghijklmn")
+    QTest::newRow("AES-192") << QStringLiteral("{\"x\":118,\"y\":5}") << QStringLiteral("0123456789abcdefghijklmn")
                              << QStringLiteral("mtEWSnL26gJkBvQxRru0Pw==");
     QTest::newRow("AES-256") << QStringLiteral("{\"x\":118,\"y\":5}")
                              << QStringLiteral("0123456789abcdef0123456789ABCDEF")
@@ -85,8 +84,8 @@ void TestEncrypt::errors_data()
     QTest::newRow("key of 15") << QStringLiteral("7URkKlbpzQpwCK7Fv0Iw2g==") << QStringLiteral("0123456789abcde");
     QTest::newRow("key of 17") << QStringLiteral("7URkKlbpzQpwCK7Fv0Iw2g==") << QStringLiteral("0123456789abcdefg");
     QTest::newRow("empty key") << QStringLiteral("7URkKlbpzQpwCK7Fv0Iw2g==") << QString();
-    QTest::newRow("wrong key: bad padding") << QStringLiteral("7URkKlbpzQpwCK7Fv0Iw2g==")
-                                            << QStringLiteral("fedcba9876543210");
+    QTest::newRow("wrong key: bad padding")
+        << QStringLiteral("7URkKlbpzQpwCK7Fv0Iw2g==") << QStringLiteral("fedcba9876543210");
     QTest::newRow("not base64") << QStringLiteral("7URk*lbpzQpwCK7Fv0Iw2g==") << QStringLiteral("0123456789abcdef");
     QTest::newRow("not whole blocks") << QStringLiteral("7URkKlbpzQpwCK7F") << QStringLiteral("0123456789abcdef");
 }

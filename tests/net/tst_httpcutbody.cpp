@@ -30,7 +30,8 @@ private Q_SLOTS:
     void droppedConnectionFailsTheRequest()
     {
         // Title 90's English track is served with its full length announced and half its body.
-        const QFuture<QJsonValue> cut = HttpRequest::instance().get(staticUrl(QStringLiteral("cdn/subtitle/90/1/en.srt")));
+        const QFuture<QJsonValue> cut =
+            HttpRequest::instance().get(staticUrl(QStringLiteral("cdn/subtitle/90/1/en.srt")));
         QVERIFY(test::waitFor(cut, 20000));
         const std::optional<HttpError> error = test::failureAs<HttpError>(cut);
         QVERIFY2(error, "a cut-off body was taken as a whole answer");
@@ -40,7 +41,8 @@ private Q_SLOTS:
 
     void wholeBodyStillArrives()
     {
-        const QFuture<QJsonValue> whole = HttpRequest::instance().get(staticUrl(QStringLiteral("cdn/subtitle/90/1/ug.srt")));
+        const QFuture<QJsonValue> whole =
+            HttpRequest::instance().get(staticUrl(QStringLiteral("cdn/subtitle/90/1/ug.srt")));
         QVERIFY(test::waitFor(whole, 20000));
         QVERIFY(!test::failureOf(whole));
         const QString text = whole.result().toString();

@@ -5,8 +5,8 @@
 #include "net/Http.h"
 #include "net/HttpError.h"
 #include "net/HttpRequest.h"
-#include "support/FutureWait.h"
 #include "support/ClientSetup.h"
+#include "support/FutureWait.h"
 #include "support/HttpsTestServer.h"
 #include "support/LogCapture.h"
 #include "support/TestProfile.h"
@@ -98,8 +98,8 @@ void TestHttpRequest::commonHeaders_data()
     QTest::addColumn<QByteArray>("expectedToken");
 
     QTest::newRow("no token stored: empty header, not left out") << std::optional<QString>() << QByteArray();
-    QTest::newRow("stored token overwrites the caller's") << std::optional<QString>(QStringLiteral("tok-A1"))
-                                                          << QByteArray("tok-A1");
+    QTest::newRow("stored token overwrites the caller's")
+        << std::optional<QString>(QStringLiteral("tok-A1")) << QByteArray("tok-A1");
 }
 
 void TestHttpRequest::commonHeaders()
@@ -136,14 +136,15 @@ void TestHttpRequest::addressBodyAndQuery_data()
     QTest::addColumn<QByteArray>("expectedContentType");
 
     QTest::newRow("body compact, in field order")
-        << QStringLiteral("/api/b") << OptMap(JsonMap{{QStringLiteral("z"), 1}, {QStringLiteral("a"), QStringLiteral("x")},
-                                                    {QStringLiteral("m"), true}})
+        << QStringLiteral("/api/b")
+        << OptMap(JsonMap{
+               {QStringLiteral("z"), 1}, {QStringLiteral("a"), QStringLiteral("x")}, {QStringLiteral("m"), true}})
         << OptMap() << QStringLiteral("/api/b") << QByteArray() << QByteArray(R"({"z":1,"a":"x","m":true})")
         << QByteArray("application/json");
     QTest::newRow("non-ASCII text kept as UTF-8")
         << QStringLiteral("/api/b") << OptMap(JsonMap{{QStringLiteral("text"), QStringLiteral("\u0626\u06c7")}})
-        << OptMap() << QStringLiteral("/api/b") << QByteArray() << QStringLiteral("{\"text\":\"\u0626\u06c7\"}").toUtf8()
-        << QByteArray("application/json");
+        << OptMap() << QStringLiteral("/api/b") << QByteArray()
+        << QStringLiteral("{\"text\":\"\u0626\u06c7\"}").toUtf8() << QByteArray("application/json");
     QTest::newRow("empty object body") << QStringLiteral("/api/e") << OptMap(JsonMap{}) << OptMap()
                                        << QStringLiteral("/api/e") << QByteArray() << QByteArray("{}")
                                        << QByteArray("application/json");
@@ -154,9 +155,9 @@ void TestHttpRequest::addressBodyAndQuery_data()
     QTest::newRow("query after an existing query, percent-encoded")
         << QStringLiteral("/api/q?a=1") << OptMap() << OptMap(JsonMap{{QStringLiteral("b"), QStringLiteral("c d&e")}})
         << QStringLiteral("/api/q") << QByteArray("a=1&b=c%20d%26e") << QByteArray() << QByteArray();
-    QTest::newRow("doubled slashes collapse") << QStringLiteral("//api//Index///x") << OptMap() << OptMap()
-                                              << QStringLiteral("/api/Index/x") << QByteArray() << QByteArray()
-                                              << QByteArray();
+    QTest::newRow("doubled slashes collapse")
+        << QStringLiteral("//api//Index///x") << OptMap() << OptMap() << QStringLiteral("/api/Index/x") << QByteArray()
+        << QByteArray() << QByteArray();
 }
 
 void TestHttpRequest::addressBodyAndQuery()
@@ -205,8 +206,7 @@ void TestHttpRequest::trace_data()
                        QStringLiteral("[/api/loginV2/loginByPhone, OK, 200]")};
     QTest::newRow("QR sign-in ticket masked")
         << QStringLiteral("/tvapi/loginController/checkQrLogin")
-        << OptMap(JsonMap{{QStringLiteral("uniq_id"), QStringLiteral("qr-ticket-5f2e")}})
-        << OptMap()
+        << OptMap(JsonMap{{QStringLiteral("uniq_id"), QStringLiteral("qr-ticket-5f2e")}}) << OptMap()
         << QStringList{QStringLiteral("===========post============"),
                        QStringLiteral("----path--:/tvapi/loginController/checkQrLogin------"),
                        QStringLiteral("----params:null------"),
@@ -281,12 +281,11 @@ void TestHttpRequest::envelope_data()
                                     << QByteArray("\"" + scrambled + "\"") << false;
     QTest::newRow("isJiami false") << json << QByteArray(R"({"code":1,"isJiami":false,"data":")" + scrambled + "\"}")
                                    << QByteArray("\"" + scrambled + "\"") << false;
-    QTest::newRow("isJiami the text true") << json
-                                           << QByteArray(R"({"code":1,"isJiami":"true","data":")" + scrambled + "\"}")
-                                           << QByteArray("\"" + scrambled + "\"") << false;
-    QTest::newRow("isJiami true, scrambled text") << json
-                                                  << QByteArray(R"({"code":1,"isJiami":true,"data":")" + scrambled + "\"}")
-                                                  << plain << false;
+    QTest::newRow("isJiami the text true")
+        << json << QByteArray(R"({"code":1,"isJiami":"true","data":")" + scrambled + "\"}")
+        << QByteArray("\"" + scrambled + "\"") << false;
+    QTest::newRow("isJiami true, scrambled text")
+        << json << QByteArray(R"({"code":1,"isJiami":true,"data":")" + scrambled + "\"}") << plain << false;
     QTest::newRow("isJiami true, data not a text")
         << json << QByteArray(R"({"code":1,"isJiami":true,"data":{"id":7}})") << QByteArray() << true;
     QTest::newRow("array answer") << json << QByteArray("[1,2]") << QByteArray() << true;
@@ -309,8 +308,9 @@ void TestHttpRequest::envelope()
     }
     QVERIFY(!test::failureOf(future));
     const QJsonValue data = future.result().value(QStringLiteral("data"));
-    const QByteArray actual = data.isObject() ? QJsonDocument(data.toObject()).toJson(QJsonDocument::Compact)
-                                              : QJsonDocument(QJsonArray{data}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+    const QByteArray actual = data.isObject()
+        ? QJsonDocument(data.toObject()).toJson(QJsonDocument::Compact)
+        : QJsonDocument(QJsonArray{data}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
     QCOMPARE(actual, expectedData);
     QCOMPARE(future.result().value(QStringLiteral("code")).toInt(), 1);
 }
@@ -322,8 +322,8 @@ void TestHttpRequest::untrustedCertificateIsRefused()
     impostor.setDefaultAnswer(ScriptedAnswer::json(kOkEnvelope));
 
     test::LogCapture log("tamrix.http");
-    const auto future = HttpRequest::instance().post(impostor.baseUrl() + QStringLiteral("api/x"),
-                                                     JsonMap{{QStringLiteral("a"), 1}});
+    const auto future =
+        HttpRequest::instance().post(impostor.baseUrl() + QStringLiteral("api/x"), JsonMap{{QStringLiteral("a"), 1}});
     QVERIFY(test::waitFor(future));
     const auto error = test::failureAs<HttpError>(future);
     QVERIFY(error);

@@ -50,7 +50,8 @@ void TestJiemi::jiemiObject_data()
     QTest::newRow("key repeats every 32 bytes")
         << QStringLiteral("SRYJGgsaUwRaAVQCU1kNC1NZCFcNRkhAFkVMQhIcG0kCBVALBQ0EUQFccCZ3dSEnf30scyl6dHwqYWhmNjA3ZWVs"
                           "O2JQWlECXANWDF1bDw1VWwpJE0RKRhBHTkwcRh8=")
-        << QByteArray(R"({"k":"abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxy"})");
+        << QByteArray(
+               R"({"k":"abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxy"})");
 }
 
 void TestJiemi::jiemiObject()
@@ -90,8 +91,8 @@ void TestJiemi::jiemiErrors_data()
     QTest::newRow("non-Latin-1 character") << QStringLiteral("SRYD\u0626gsJTw==");
     QTest::newRow("invalid JSON {\"a\":") << QStringLiteral("SRYDGgs=");
     QTest::newRow("number 42") << QStringLiteral("BgY=");
-    QTest::newRow("JSON string")
-        << QStringLiteral("EAU+VgEICFYJXwFVGAFUURgYSAdCBgkIVQEDBFdIUgMCaAxkRAgEVQo5RFQCA1M9TQVTDVZqTAJTAw5oEFRUBwdoDBo=");
+    QTest::newRow("JSON string") << QStringLiteral(
+        "EAU+VgEICFYJXwFVGAFUURgYSAdCBgkIVQEDBFdIUgMCaAxkRAgEVQo5RFQCA1M9TQVTDVZqTAJTAw5oEFRUBwdoDBo=");
 }
 
 void TestJiemi::jiemiErrors()
@@ -105,9 +106,10 @@ void TestJiemi::strJiemi_data()
     QTest::addColumn<QString>("payload");
     QTest::addColumn<QString>("expected");
     // "1\n00:00:01,000 --> 00:00:02,000\n\u0633\u0627\u0644\u0627\u0645\n"
-    QTest::newRow("SubRip text")
-        << QStringLiteral("EAU+VgEICFYJXwFVGAFUURgYSAdCBgkIVQEDBFdIUgMCaAxkRAgEVQo5RFQCA1M9TQVTDVZqTAJTAw5oEFRUBwdoDBo=")
-        << QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\n\u0633\u0627\u0644\u0627\u0645\n");
+    QTest::newRow("SubRip text") << QStringLiteral(
+        "EAU+VgEICFYJXwFVGAFUURgYSAdCBgkIVQEDBFdIUgMCaAxkRAgEVQo5RFQCA1M9TQVTDVZqTAJTAw5oEFRUBwdoDBo=")
+                                 << QStringLiteral(
+                                        "1\n00:00:01,000 --> 00:00:02,000\n\u0633\u0627\u0644\u0627\u0645\n");
     QTest::newRow("4-character sentinel") << QStringLiteral("W10=") << QString();
     QTest::newRow("8-character sentinel") << QStringLiteral("bnVsbA==") << QString();
     QTest::newRow("array") << QStringLiteral("aU9AWRMCAxtk") << QString();

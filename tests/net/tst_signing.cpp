@@ -28,7 +28,6 @@ QString md5(const QString &text)
     return QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex());
 }
 
-
 qint64 nowSeconds()
 {
     return QDateTime::currentMSecsSinceEpoch() / 1000;
@@ -78,10 +77,11 @@ void TestSigning::signatureCore_data()
         << JsonMap{{QStringLiteral("b"), QStringLiteral("2")}, {QStringLiteral("a"), 1}, {QStringLiteral("B"), 3}}
         << kAppKeyTail << QStringLiteral("B=3&a=1&b=2") + kAppKeyTail
         << QStringLiteral("1dfe70414207235f6a9d6736084e3320");
-    QTest::newRow("empty text left out")
-        << JsonMap{{QStringLiteral("a"), QString()}, {QStringLiteral("b"), QStringLiteral("x")},
-                   {QStringLiteral("c"), QVariant::fromValue(QJsonValue(QString()))}}
-        << kAppKeyTail << QStringLiteral("b=x") + kAppKeyTail << QStringLiteral("aac7a6d6305b036673abbd20f906a25c");
+    QTest::newRow("empty text left out") << JsonMap{{QStringLiteral("a"), QString()},
+                                                    {QStringLiteral("b"), QStringLiteral("x")},
+                                                    {QStringLiteral("c"), QVariant::fromValue(QJsonValue(QString()))}}
+                                         << kAppKeyTail << QStringLiteral("b=x") + kAppKeyTail
+                                         << QStringLiteral("aac7a6d6305b036673abbd20f906a25c");
     QTest::newRow("null and missing as null")
         << JsonMap{{QStringLiteral("resolution"), QVariant()}, {QStringLiteral("a"), 1}} << kAppKeyTail
         << QStringLiteral("a=1&resolution=null") + kAppKeyTail << QStringLiteral("f3b50985506d16e2f71af76c3eb78300");
@@ -91,7 +91,8 @@ void TestSigning::signatureCore_data()
         << kAppKeyTail << QStringLiteral("\U0001F600=e&\uff01=f") + kAppKeyTail
         << QStringLiteral("176f2fde02f8206cd2ff9c0af232a13d");
     QTest::newRow("UTF-8 text and long integer")
-        << JsonMap{{QStringLiteral("time"), qint64(1700000000123)}, {QStringLiteral("name"), QStringLiteral("\u0626\u06c7")}}
+        << JsonMap{{QStringLiteral("time"), qint64(1700000000123)},
+                   {QStringLiteral("name"), QStringLiteral("\u0626\u06c7")}}
         << kSecretTail << QStringLiteral("name=\u0626\u06c7&time=1700000000123") + kSecretTail
         << QStringLiteral("26eb9cd89a04818941af39cdb062aecc");
 }
@@ -131,8 +132,9 @@ void TestSigning::keyUtilSign()
     const qint64 after = nowSeconds();
     QCOMPARE(&same, &map);
 
-    QCOMPARE(map.keys(), (QStringList{QStringLiteral("mid"), QStringLiteral("note"), QStringLiteral("appId"),
-                                      QStringLiteral("timeStamp"), QStringLiteral("sign")}));
+    QCOMPARE(map.keys(),
+             (QStringList{QStringLiteral("mid"), QStringLiteral("note"), QStringLiteral("appId"),
+                          QStringLiteral("timeStamp"), QStringLiteral("sign")}));
     QCOMPARE(map.value(QStringLiteral("appId")).metaType().id(), QMetaType::QString);
     QCOMPARE(map.value(QStringLiteral("appId")).toString(), QStringLiteral("2690"));
     const qint64 timeStamp = map.value(QStringLiteral("timeStamp")).toLongLong();
@@ -145,11 +147,14 @@ void TestSigning::keyUtilSign()
 
 void TestSigning::sortData()
 {
-    const JsonMap map{{QStringLiteral("version"), 1119}, {QStringLiteral("Z"), QVariant()},
-                      {QStringLiteral("appId"), QStringLiteral("2690")}, {QStringLiteral("mid"), 9}};
+    const JsonMap map{{QStringLiteral("version"), 1119},
+                      {QStringLiteral("Z"), QVariant()},
+                      {QStringLiteral("appId"), QStringLiteral("2690")},
+                      {QStringLiteral("mid"), 9}};
     const JsonMap sorted = KeyUtil::sortData(map);
-    QCOMPARE(sorted.keys(), (QStringList{QStringLiteral("Z"), QStringLiteral("appId"), QStringLiteral("mid"),
-                                         QStringLiteral("version")}));
+    QCOMPARE(
+        sorted.keys(),
+        (QStringList{QStringLiteral("Z"), QStringLiteral("appId"), QStringLiteral("mid"), QStringLiteral("version")}));
     QCOMPARE(sorted.toCompactJson(), QByteArray(R"({"Z":null,"appId":"2690","mid":9,"version":1119})"));
     QCOMPARE(map.keys().first(), QStringLiteral("version")); // the input is left alone
 }
@@ -157,7 +162,8 @@ void TestSigning::sortData()
 void TestSigning::jiamiStr()
 {
     // md5("hello") = 5d41402abc4b2a76b9719d911017c592, then the python reference encoder of tst_base64.
-    QCOMPARE(KeyUtil::jiamiStr(QStringLiteral("hello")), QStringLiteral("DMswTbsQTaqcuOLcTa+iDanoDO+o1UkjTbYjD5TIZbn="));
+    QCOMPARE(KeyUtil::jiamiStr(QStringLiteral("hello")),
+             QStringLiteral("DMswTbsQTaqcuOLcTa+iDanoDO+o1UkjTbYjD5TIZbn="));
 }
 
 void TestSigning::buildUrl_data()
@@ -176,8 +182,8 @@ void TestSigning::buildUrl_data()
 
     QTest::newRow("nobody signed in") << std::optional<UserModel>() << std::optional<qint64>() << qint64(17)
                                       << qint64(0) << qint64(0);
-    QTest::newRow("user without id") << std::optional<UserModel>(withoutId) << std::optional<qint64>()
-                                     << qint64(17) << qint64(0) << qint64(0);
+    QTest::newRow("user without id") << std::optional<UserModel>(withoutId) << std::optional<qint64>() << qint64(17)
+                                     << qint64(0) << qint64(0);
     QTest::newRow("signed in, offset -5") << std::optional<UserModel>(signedIn) << std::optional<qint64>(-5)
                                           << qint64(987654) << qint64(4242) << qint64(5);
 }
@@ -239,9 +245,8 @@ void TestSigning::recentSign()
     const qint64 timestamp = report.value(QStringLiteral("timestamp")).toLongLong();
     QVERIFY(timestamp >= before && timestamp <= after);
     QVERIFY(report.contains(QStringLiteral("note")));
-    const QString expected =
-        md5(QStringLiteral("Time=30&appId=47726078&movie_id=12&resolution=null&timestamp=%1").arg(timestamp)
-            + kSecretTail);
+    const QString expected = md5(
+        QStringLiteral("Time=30&appId=47726078&movie_id=12&resolution=null&timestamp=%1").arg(timestamp) + kSecretTail);
     QCOMPARE(report.value(QStringLiteral("sign")).toString(), expected);
 }
 

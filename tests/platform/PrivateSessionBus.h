@@ -49,9 +49,9 @@ public:
                        .toUtf8());
         file.close();
 
-        m_daemon.start(daemon,
-            { QStringLiteral("--config-file=") + config, QStringLiteral("--print-address"),
-                QStringLiteral("--nofork") });
+        m_daemon.start(
+            daemon,
+            {QStringLiteral("--config-file=") + config, QStringLiteral("--print-address"), QStringLiteral("--nofork")});
         if (!m_daemon.waitForStarted())
             return m_daemon.errorString();
         if (!QTest::qWaitFor([this] { return m_daemon.canReadLine(); }, 10000))

@@ -30,15 +30,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("output");
         QTest::addColumn<QString>("teamId"); // "" for none
-        QTest::newRow("Developer ID signed") << recorded(QStringLiteral("codesign-app-signed.txt"))
-                                             << QStringLiteral("7QX2M4K9PB");
+        QTest::newRow("Developer ID signed")
+            << recorded(QStringLiteral("codesign-app-signed.txt")) << QStringLiteral("7QX2M4K9PB");
         QTest::newRow("ad-hoc: not set") << recorded(QStringLiteral("codesign-app-adhoc.txt")) << QString();
         QTest::newRow("unsigned") << recorded(QStringLiteral("codesign-app-unsigned.txt")) << QString();
         QTest::newRow("two different answers")
             << QStringLiteral("TeamIdentifier=7QX2M4K9PB\nTeamIdentifier=3HZ8R2W6TN\n") << QString();
         QTest::newRow("not the shape of a Team ID") << QStringLiteral("TeamIdentifier=7qx2m4k9pb\n") << QString();
-        QTest::newRow("key inside another line") << QStringLiteral("Comment=TeamIdentifier=7QX2M4K9PB\n")
-                                                 << QString();
+        QTest::newRow("key inside another line") << QStringLiteral("Comment=TeamIdentifier=7QX2M4K9PB\n") << QString();
     }
 
     void ownTeamId()
@@ -56,10 +55,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("installerExit");
         QTest::addColumn<bool>("opened");
         const QString signedApp = recorded(QStringLiteral("codesign-app-signed.txt"));
-        QTest::newRow("package, our team") << signedApp << 0 << recorded(QStringLiteral("spctl-pkg-accepted.txt")) << 0
-                                           << true;
-        QTest::newRow("disk image, our team") << signedApp << 0 << recorded(QStringLiteral("spctl-dmg-accepted.txt"))
-                                              << 0 << true;
+        QTest::newRow("package, our team")
+            << signedApp << 0 << recorded(QStringLiteral("spctl-pkg-accepted.txt")) << 0 << true;
+        QTest::newRow("disk image, our team")
+            << signedApp << 0 << recorded(QStringLiteral("spctl-dmg-accepted.txt")) << 0 << true;
         QTest::newRow("another team, notarized")
             << signedApp << 0 << recorded(QStringLiteral("spctl-dmg-other-team.txt")) << 0 << false;
         QTest::newRow("unsigned image") << signedApp << 0 << recorded(QStringLiteral("spctl-dmg-rejected.txt")) << 3
@@ -70,18 +69,15 @@ private Q_SLOTS:
             << signedApp << 0 << recorded(QStringLiteral("spctl-pkg-accepted.txt")) << 1 << false;
         QTest::newRow("rejected text with a zero exit")
             << signedApp << 0 << recorded(QStringLiteral("spctl-pkg-revoked.txt")) << 0 << false;
-        QTest::newRow("accepted, no origin") << signedApp << 0
-                                             << recorded(QStringLiteral("spctl-dmg-accepted-no-origin.txt")) << 0
-                                             << false;
+        QTest::newRow("accepted, no origin")
+            << signedApp << 0 << recorded(QStringLiteral("spctl-dmg-accepted-no-origin.txt")) << 0 << false;
         QTest::newRow("this application ad-hoc signed")
             << recorded(QStringLiteral("codesign-app-adhoc.txt")) << 0
             << recorded(QStringLiteral("spctl-dmg-accepted.txt")) << 0 << false;
-        QTest::newRow("this application unsigned")
-            << recorded(QStringLiteral("codesign-app-unsigned.txt")) << 1
-            << recorded(QStringLiteral("spctl-dmg-accepted.txt")) << 0 << false;
-        QTest::newRow("codesign failed after printing") << signedApp << 1
-                                                        << recorded(QStringLiteral("spctl-dmg-accepted.txt")) << 0
-                                                        << false;
+        QTest::newRow("this application unsigned") << recorded(QStringLiteral("codesign-app-unsigned.txt")) << 1
+                                                   << recorded(QStringLiteral("spctl-dmg-accepted.txt")) << 0 << false;
+        QTest::newRow("codesign failed after printing")
+            << signedApp << 1 << recorded(QStringLiteral("spctl-dmg-accepted.txt")) << 0 << false;
         QTest::newRow("spctl did not run") << signedApp << 0 << QString() << -1 << false;
     }
 

@@ -50,7 +50,7 @@ public Q_SLOTS:
     uint Inhibit(const QString &application, const QString &reason)
     {
         const uint cookie = m_nextCookie++;
-        inhibits.append({ application, reason, cookie });
+        inhibits.append({application, reason, cookie});
         if (holdReplies) {
             setDelayedReply(true);
             m_held.append(message().createReply(cookie));
@@ -58,7 +58,7 @@ public Q_SLOTS:
         return cookie;
     }
     void UnInhibit(uint cookie) { unInhibits.append(cookie); }
-    void Ping() { }
+    void Ping() {}
 
 private:
     uint m_nextCookie = 0; // 0 is a cookie like any other
@@ -153,8 +153,8 @@ void TestDisplaySleep::publish(const QString &path)
 
 void TestDisplaySleep::ping()
 {
-    const QDBusMessage call
-        = QDBusMessage::createMethodCall(kService, m_paths.constFirst(), kService, QStringLiteral("Ping"));
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, m_paths.constFirst(), kService, QStringLiteral("Ping"));
     QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(call));
     QSignalSpy finished(&watcher, &QDBusPendingCallWatcher::finished);
     QVERIFY(finished.wait());
@@ -185,7 +185,7 @@ void TestDisplaySleep::inhibitOnceAndRelease()
 
     sleep.allow();
     QVERIFY(!sleep.preventing());
-    QTRY_COMPARE(m_fake->unInhibits, QList<uint> { m_fake->inhibits[0].cookie });
+    QTRY_COMPARE(m_fake->unInhibits, QList<uint>{m_fake->inhibits[0].cookie});
     // Calls on one connection arrive in order: a second Inhibit would have come before the UnInhibit.
     QCOMPARE(m_fake->inhibits.size(), 1);
 
@@ -226,7 +226,7 @@ void TestDisplaySleep::releaseWhenAnswered()
     else
         sleep->allow();
     m_fake->answer();
-    QTRY_COMPARE(m_fake->unInhibits, QList<uint> { m_fake->inhibits[0].cookie });
+    QTRY_COMPARE(m_fake->unInhibits, QList<uint>{m_fake->inhibits[0].cookie});
     QCOMPARE(m_fake->inhibits.size(), 1);
 }
 
@@ -244,10 +244,10 @@ void TestDisplaySleep::twoObjectsHoldTheirOwnCookies()
     QVERIFY(firstCookie != secondCookie);
 
     second.reset();
-    QTRY_COMPARE(m_fake->unInhibits, QList<uint> { secondCookie });
+    QTRY_COMPARE(m_fake->unInhibits, QList<uint>{secondCookie});
     QVERIFY(first.preventing());
     first.allow();
-    QTRY_COMPARE(m_fake->unInhibits, (QList<uint> { secondCookie, firstCookie }));
+    QTRY_COMPARE(m_fake->unInhibits, (QList<uint>{secondCookie, firstCookie}));
 }
 
 void TestDisplaySleep::noServiceWarnsOnce()

@@ -35,7 +35,7 @@ public:
 
 public Q_SLOTS:
     void ShowItems(const QStringList &uris, const QString &) { shown << uris; }
-    void Ping() { }
+    void Ping() {}
 };
 
 // Stands in for the desktop's opener of file addresses.
@@ -99,8 +99,9 @@ void TestFileReveal::initTestCase()
                    .arg(m_dir.path())
                    .toUtf8());
     file.close();
-    m_daemon.start(daemon,
-                   {QStringLiteral("--config-file=") + config, QStringLiteral("--print-address"), QStringLiteral("--nofork")});
+    m_daemon.start(
+        daemon,
+        {QStringLiteral("--config-file=") + config, QStringLiteral("--print-address"), QStringLiteral("--nofork")});
     QVERIFY(m_daemon.waitForStarted());
     QTRY_VERIFY(m_daemon.canReadLine());
     const QByteArray address = m_daemon.readLine().trimmed();

@@ -35,7 +35,7 @@ const char *const kChildEnv = "TAMRIX_TEST_MEDIA_SESSION_CHILD";
 
 constexpr qlonglong kSecond = 1000000;
 // The speeds the player page offers, as it hands them over.
-const QList<double> kSpeeds { 0.5, 0.67, 0.8, 1.0, 1.25, 1.5, 2.0 };
+const QList<double> kSpeeds{0.5, 0.67, 0.8, 1.0, 1.25, 1.5, 2.0};
 
 // A{sv} and the other containers arrive as QDBusArgument; everything else is plain already.
 QVariant plain(const QVariant &value)
@@ -73,13 +73,13 @@ public:
         connect(&session, &MediaSession::nextRequested, this, record(QStringLiteral("next")));
         connect(&session, &MediaSession::raiseRequested, this, record(QStringLiteral("raise")));
         connect(&session, &MediaSession::seekRequested, this,
-            [this](double offset) { lines << QStringLiteral("seek %1").arg(offset); });
+                [this](double offset) { lines << QStringLiteral("seek %1").arg(offset); });
         connect(&session, &MediaSession::setPositionRequested, this,
-            [this](double seconds) { lines << QStringLiteral("position %1").arg(seconds); });
+                [this](double seconds) { lines << QStringLiteral("position %1").arg(seconds); });
         connect(&session, &MediaSession::volumeRequested, this,
-            [this](double percent) { lines << QStringLiteral("volume %1").arg(percent); });
+                [this](double percent) { lines << QStringLiteral("volume %1").arg(percent); });
         connect(&session, &MediaSession::rateRequested, this,
-            [this](double rate) { lines << QStringLiteral("rate %1").arg(rate); });
+                [this](double rate) { lines << QStringLiteral("rate %1").arg(rate); });
     }
     QStringList lines;
 };
@@ -100,7 +100,7 @@ public:
 public Q_SLOTS:
     void propertiesChanged(const QString &interface, const QVariantMap &changed, const QStringList &)
     {
-        changes.append({ interface, plainMap(changed) });
+        changes.append({interface, plainMap(changed)});
     }
     void seeked(qlonglong position) { seeks.append(position); }
 };
@@ -137,7 +137,7 @@ private:
     [[nodiscard]] QDBusConnection client() const { return QDBusConnection(QStringLiteral("client")); }
     // A method call from the desktop's side; the answer comes after the session has acted.
     QDBusMessage call(const QString &interface, const QString &method, const QVariantList &arguments = {},
-        const QString &service = kName);
+                      const QString &service = kName);
     QVariant get(const QString &interface, const QString &property);
     QVariantMap getAll(const QString &interface);
     void listen();
@@ -173,9 +173,9 @@ void TestMediaSession::cleanup()
 {
     if (!m_child) {
         client().disconnect(QString(), kPath, kProperties, QStringLiteral("PropertiesChanged"), m_listener.get(),
-            SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
-        client().disconnect(
-            QString(), kPath, kPlayer, QStringLiteral("Seeked"), m_listener.get(), SLOT(seeked(qlonglong)));
+                            SLOT(propertiesChanged(QString, QVariantMap, QStringList)));
+        client().disconnect(QString(), kPath, kPlayer, QStringLiteral("Seeked"), m_listener.get(),
+                            SLOT(seeked(qlonglong)));
     }
     m_session.reset();
     m_listener.reset();
@@ -192,8 +192,8 @@ void TestMediaSession::cleanupTestCase()
     m_bus.stop();
 }
 
-QDBusMessage TestMediaSession::call(
-    const QString &interface, const QString &method, const QVariantList &arguments, const QString &service)
+QDBusMessage TestMediaSession::call(const QString &interface, const QString &method, const QVariantList &arguments,
+                                    const QString &service)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(service, kPath, interface, method);
     message.setArguments(arguments);
@@ -208,7 +208,7 @@ QDBusMessage TestMediaSession::call(
 
 QVariant TestMediaSession::get(const QString &interface, const QString &property)
 {
-    const QDBusMessage reply = call(kProperties, QStringLiteral("Get"), { interface, property });
+    const QDBusMessage reply = call(kProperties, QStringLiteral("Get"), {interface, property});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
     return plain(reply.arguments().constFirst());
@@ -216,7 +216,7 @@ QVariant TestMediaSession::get(const QString &interface, const QString &property
 
 QVariantMap TestMediaSession::getAll(const QString &interface)
 {
-    const QDBusMessage reply = call(kProperties, QStringLiteral("GetAll"), { interface });
+    const QDBusMessage reply = call(kProperties, QStringLiteral("GetAll"), {interface});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
     return plainMap(qdbus_cast<QVariantMap>(reply.arguments().constFirst().value<QDBusArgument>()));
@@ -225,9 +225,9 @@ QVariantMap TestMediaSession::getAll(const QString &interface)
 void TestMediaSession::listen()
 {
     QVERIFY(client().connect(QString(), kPath, kProperties, QStringLiteral("PropertiesChanged"), m_listener.get(),
-        SLOT(propertiesChanged(QString, QVariantMap, QStringList))));
-    QVERIFY(client().connect(
-        QString(), kPath, kPlayer, QStringLiteral("Seeked"), m_listener.get(), SLOT(seeked(qlonglong))));
+                             SLOT(propertiesChanged(QString, QVariantMap, QStringList))));
+    QVERIFY(client().connect(QString(), kPath, kPlayer, QStringLiteral("Seeked"), m_listener.get(),
+                             SLOT(seeked(qlonglong))));
     // The bus takes a client's messages in order: once this is answered, it routes the signals to us.
     QVERIFY(get(kPlayer, QStringLiteral("PlaybackStatus")).isValid());
 }
@@ -253,60 +253,58 @@ void TestMediaSession::requestsFromTheDesktop_data()
 
     const QStringList none;
     QTest::newRow("PlayPause") << kPlayer << "PlayPause" << QVariantList() << 600.0 << 1800.0 << false
-                               << QStringList { "playPause" };
-    QTest::newRow("Play") << kPlayer << "Play" << QVariantList() << 600.0 << 1800.0 << false << QStringList { "play" };
-    QTest::newRow("Pause") << kPlayer << "Pause" << QVariantList() << 600.0 << 1800.0 << false
-                           << QStringList { "pause" };
+                               << QStringList{"playPause"};
+    QTest::newRow("Play") << kPlayer << "Play" << QVariantList() << 600.0 << 1800.0 << false << QStringList{"play"};
+    QTest::newRow("Pause") << kPlayer << "Pause" << QVariantList() << 600.0 << 1800.0 << false << QStringList{"pause"};
     QTest::newRow("Stop keeps the place")
-        << kPlayer << "Stop" << QVariantList() << 600.0 << 1800.0 << false << QStringList { "pause" };
-    QTest::newRow("Next") << kPlayer << "Next" << QVariantList() << 600.0 << 1800.0 << true << QStringList { "next" };
+        << kPlayer << "Stop" << QVariantList() << 600.0 << 1800.0 << false << QStringList{"pause"};
+    QTest::newRow("Next") << kPlayer << "Next" << QVariantList() << 600.0 << 1800.0 << true << QStringList{"next"};
     QTest::newRow("Next on the last episode")
         << kPlayer << "Next" << QVariantList() << 600.0 << 1800.0 << false << none;
     QTest::newRow("Previous") << kPlayer << "Previous" << QVariantList() << 600.0 << 1800.0 << true << none;
-    QTest::newRow("Seek forward") << kPlayer << "Seek" << QVariantList { 15 * kSecond } << 600.0 << 1800.0 << false
-                                  << QStringList { "seek 15" };
-    QTest::newRow("Seek half a second back") << kPlayer << "Seek" << QVariantList { -kSecond / 2 } << 600.0 << 1800.0
-                                             << false << QStringList { "seek -0.5" };
+    QTest::newRow("Seek forward") << kPlayer << "Seek" << QVariantList{15 * kSecond} << 600.0 << 1800.0 << false
+                                  << QStringList{"seek 15"};
+    QTest::newRow("Seek half a second back")
+        << kPlayer << "Seek" << QVariantList{-kSecond / 2} << 600.0 << 1800.0 << false << QStringList{"seek -0.5"};
     QTest::newRow("Seek back past the start")
-        << kPlayer << "Seek" << QVariantList { -20 * kSecond } << 10.0 << 1800.0 << false << QStringList { "seek -10" };
+        << kPlayer << "Seek" << QVariantList{-20 * kSecond} << 10.0 << 1800.0 << false << QStringList{"seek -10"};
     QTest::newRow("Seek past the end, next episode")
-        << kPlayer << "Seek" << QVariantList { 15 * kSecond } << 1790.0 << 1800.0 << true << QStringList { "next" };
+        << kPlayer << "Seek" << QVariantList{15 * kSecond} << 1790.0 << 1800.0 << true << QStringList{"next"};
     QTest::newRow("Seek past the end, last episode")
-        << kPlayer << "Seek" << QVariantList { 15 * kSecond } << 1790.0 << 1800.0 << false << none;
+        << kPlayer << "Seek" << QVariantList{15 * kSecond} << 1790.0 << 1800.0 << false << none;
     QTest::newRow("Seek before the length is known")
-        << kPlayer << "Seek" << QVariantList { 15 * kSecond } << 0.0 << 0.0 << false << none;
-    QTest::newRow("SetPosition") << kPlayer << "SetPosition" << QVariantList { "current", 120 * kSecond } << 600.0
-                                 << 1800.0 << false << QStringList { "position 120" };
-    QTest::newRow("SetPosition at the very end")
-        << kPlayer << "SetPosition" << QVariantList { "current", 1800 * kSecond } << 600.0 << 1800.0 << false
-        << QStringList { "position 1800" };
+        << kPlayer << "Seek" << QVariantList{15 * kSecond} << 0.0 << 0.0 << false << none;
+    QTest::newRow("SetPosition") << kPlayer << "SetPosition" << QVariantList{"current", 120 * kSecond} << 600.0
+                                 << 1800.0 << false << QStringList{"position 120"};
+    QTest::newRow("SetPosition at the very end") << kPlayer << "SetPosition" << QVariantList{"current", 1800 * kSecond}
+                                                 << 600.0 << 1800.0 << false << QStringList{"position 1800"};
     QTest::newRow("SetPosition of a replaced episode")
-        << kPlayer << "SetPosition" << QVariantList { "stale", 120 * kSecond } << 600.0 << 1800.0 << false << none;
+        << kPlayer << "SetPosition" << QVariantList{"stale", 120 * kSecond} << 600.0 << 1800.0 << false << none;
     QTest::newRow("SetPosition past the end")
-        << kPlayer << "SetPosition" << QVariantList { "current", 1801 * kSecond } << 600.0 << 1800.0 << false << none;
+        << kPlayer << "SetPosition" << QVariantList{"current", 1801 * kSecond} << 600.0 << 1800.0 << false << none;
     QTest::newRow("SetPosition before the start")
-        << kPlayer << "SetPosition" << QVariantList { "current", -kSecond } << 600.0 << 1800.0 << false << none;
+        << kPlayer << "SetPosition" << QVariantList{"current", -kSecond} << 600.0 << 1800.0 << false << none;
     QTest::newRow("Volume set to half") << kProperties << "Set"
-                                        << QVariantList { kPlayer, "Volume", QVariant::fromValue(QDBusVariant(0.5)) }
-                                        << 600.0 << 1800.0 << false << QStringList { "volume 50" };
+                                        << QVariantList{kPlayer, "Volume", QVariant::fromValue(QDBusVariant(0.5))}
+                                        << 600.0 << 1800.0 << false << QStringList{"volume 50"};
     QTest::newRow("Volume set below nothing")
-        << kProperties << "Set" << QVariantList { kPlayer, "Volume", QVariant::fromValue(QDBusVariant(-0.2)) } << 600.0
-        << 1800.0 << false << QStringList { "volume 0" };
+        << kProperties << "Set" << QVariantList{kPlayer, "Volume", QVariant::fromValue(QDBusVariant(-0.2))} << 600.0
+        << 1800.0 << false << QStringList{"volume 0"};
     const auto setRate = [](double rate) {
-        return QVariantList { kPlayer, "Rate", QVariant::fromValue(QDBusVariant(rate)) };
+        return QVariantList{kPlayer, "Rate", QVariant::fromValue(QDBusVariant(rate))};
     };
     QTest::newRow("Rate offered") << kProperties << "Set" << setRate(1.5) << 600.0 << 1800.0 << false
-                                  << QStringList { "rate 1.5" };
+                                  << QStringList{"rate 1.5"};
     QTest::newRow("Rate snaps to the nearest speed")
-        << kProperties << "Set" << setRate(1.3) << 600.0 << 1800.0 << false << QStringList { "rate 1.25" };
+        << kProperties << "Set" << setRate(1.3) << 600.0 << 1800.0 << false << QStringList{"rate 1.25"};
     QTest::newRow("Rate between two thirds and four fifths")
-        << kProperties << "Set" << setRate(0.7) << 600.0 << 1800.0 << false << QStringList { "rate 0.67" };
+        << kProperties << "Set" << setRate(0.7) << 600.0 << 1800.0 << false << QStringList{"rate 0.67"};
     QTest::newRow("Rate below the slowest")
-        << kProperties << "Set" << setRate(0.1) << 600.0 << 1800.0 << false << QStringList { "rate 0.5" };
+        << kProperties << "Set" << setRate(0.1) << 600.0 << 1800.0 << false << QStringList{"rate 0.5"};
     QTest::newRow("Rate above the fastest")
-        << kProperties << "Set" << setRate(8.0) << 600.0 << 1800.0 << false << QStringList { "rate 2" };
+        << kProperties << "Set" << setRate(8.0) << 600.0 << 1800.0 << false << QStringList{"rate 2"};
     QTest::newRow("Rate 0 pauses") << kProperties << "Set" << setRate(0.0) << 600.0 << 1800.0 << false
-                                   << QStringList { "pause" };
+                                   << QStringList{"pause"};
     QTest::newRow("Rate backwards") << kProperties << "Set" << setRate(-1.0) << 600.0 << 1800.0 << false << none;
     QTest::newRow("Raise with nothing to raise")
         << kRoot << "Raise" << QVariantList() << 600.0 << 1800.0 << false << none;
@@ -378,8 +376,9 @@ void TestMediaSession::propertiesReadBack()
     // Before anything plays: the "no track" mark and nothing to press.
     QVariantMap player = getAll(kPlayer);
     QCOMPARE(player.value(QStringLiteral("Metadata")).toMap(),
-        (QVariantMap { { QStringLiteral("mpris:trackid"),
-            QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"))) } }));
+             (QVariantMap{
+                 {QStringLiteral("mpris:trackid"),
+                  QVariant::fromValue(QDBusObjectPath(QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack")))}}));
     QCOMPARE(player.value(QStringLiteral("PlaybackStatus")), QVariant(QStringLiteral("Stopped")));
     QCOMPARE(player.value(QStringLiteral("CanPlay")), QVariant(false));
     QCOMPARE(player.value(QStringLiteral("CanSeek")), QVariant(false));
@@ -405,7 +404,7 @@ void TestMediaSession::propertiesReadBack()
     QCOMPARE(trackId.userType(), qMetaTypeId<QDBusObjectPath>());
     // The protocol keeps /org/mpris for itself.
     QVERIFY2(!trackId.value<QDBusObjectPath>().path().startsWith(QStringLiteral("/org/mpris")),
-        qPrintable(trackId.value<QDBusObjectPath>().path()));
+             qPrintable(trackId.value<QDBusObjectPath>().path()));
 
     QCOMPARE(player.value(QStringLiteral("PlaybackStatus")), QVariant(QStringLiteral("Paused")));
     QCOMPARE(player.value(QStringLiteral("Position")), QVariant::fromValue(42 * kSecond));
@@ -429,15 +428,15 @@ void TestMediaSession::propertiesChanged_data()
     QTest::addColumn<QString>("interface");
     QTest::addColumn<QStringList>("properties"); // sorted; none when nothing changed
 
-    QTest::newRow("playing") << Action::Status << kPlayer << QStringList { "PlaybackStatus" };
+    QTest::newRow("playing") << Action::Status << kPlayer << QStringList{"PlaybackStatus"};
     QTest::newRow("paused again") << Action::SameStatus << QString() << QStringList();
     QTest::newRow("next episode") << Action::Track << kPlayer
-                                  << QStringList { "CanPause", "CanPlay", "CanSeek", "Metadata" };
-    QTest::newRow("length") << Action::Duration << kPlayer << QStringList { "CanSeek", "Metadata" };
-    QTest::newRow("speed") << Action::Rate << kPlayer << QStringList { "MaximumRate", "MinimumRate", "Rate" };
-    QTest::newRow("offered speeds") << Action::Rates << kPlayer << QStringList { "MaximumRate", "MinimumRate", "Rate" };
-    QTest::newRow("a next episode exists") << Action::CanGoNext << kPlayer << QStringList { "CanGoNext" };
-    QTest::newRow("a window to raise") << Action::CanRaise << kRoot << QStringList { "CanRaise" };
+                                  << QStringList{"CanPause", "CanPlay", "CanSeek", "Metadata"};
+    QTest::newRow("length") << Action::Duration << kPlayer << QStringList{"CanSeek", "Metadata"};
+    QTest::newRow("speed") << Action::Rate << kPlayer << QStringList{"MaximumRate", "MinimumRate", "Rate"};
+    QTest::newRow("offered speeds") << Action::Rates << kPlayer << QStringList{"MaximumRate", "MinimumRate", "Rate"};
+    QTest::newRow("a next episode exists") << Action::CanGoNext << kPlayer << QStringList{"CanGoNext"};
+    QTest::newRow("a window to raise") << Action::CanRaise << kRoot << QStringList{"CanRaise"};
 }
 
 void TestMediaSession::propertiesChanged()
@@ -478,10 +477,10 @@ void TestMediaSession::propertiesChanged()
     }
     // A change of its own behind the one under test: once it is in, so is everything before it.
     m_session->setVolume(55);
-    QTRY_VERIFY(
-        !m_listener->changes.isEmpty() && m_listener->changes.constLast().values.contains(QStringLiteral("Volume")));
+    QTRY_VERIFY(!m_listener->changes.isEmpty()
+                && m_listener->changes.constLast().values.contains(QStringLiteral("Volume")));
     const Listener::Change sentinel = m_listener->changes.takeLast();
-    QCOMPARE(sentinel.values, (QVariantMap { { QStringLiteral("Volume"), 0.55 } }));
+    QCOMPARE(sentinel.values, (QVariantMap{{QStringLiteral("Volume"), 0.55}}));
 
     if (properties.isEmpty()) {
         QCOMPARE(m_listener->changes.size(), 0);
@@ -504,13 +503,13 @@ void TestMediaSession::seekedOnJumps_data()
     QTest::addColumn<QList<double>>("positions"); // from a new episode at 0, one right after another
     QTest::addColumn<QList<qlonglong>>("seeked"); // seconds
 
-    QTest::newRow("playing on from the start") << true << QList<double> { 1, 2, 3 } << QList<qlonglong>();
-    QTest::newRow("resuming a new episode") << true << QList<double> { 600, 601 } << QList<qlonglong> { 600 };
-    QTest::newRow("forward 15 s") << true << QList<double> { 100, 101, 116 } << QList<qlonglong> { 100, 116 };
-    QTest::newRow("back 15 s") << true << QList<double> { 100, 85 } << QList<qlonglong> { 100, 85 };
-    QTest::newRow("back 2 s") << true << QList<double> { 100, 98 } << QList<qlonglong> { 100, 98 };
-    QTest::newRow("paused, still") << false << QList<double> { 100, 100, 100 } << QList<qlonglong> { 100 };
-    QTest::newRow("paused, on by 2 s") << false << QList<double> { 100, 102 } << QList<qlonglong> { 100, 102 };
+    QTest::newRow("playing on from the start") << true << QList<double>{1, 2, 3} << QList<qlonglong>();
+    QTest::newRow("resuming a new episode") << true << QList<double>{600, 601} << QList<qlonglong>{600};
+    QTest::newRow("forward 15 s") << true << QList<double>{100, 101, 116} << QList<qlonglong>{100, 116};
+    QTest::newRow("back 15 s") << true << QList<double>{100, 85} << QList<qlonglong>{100, 85};
+    QTest::newRow("back 2 s") << true << QList<double>{100, 98} << QList<qlonglong>{100, 98};
+    QTest::newRow("paused, still") << false << QList<double>{100, 100, 100} << QList<qlonglong>{100};
+    QTest::newRow("paused, on by 2 s") << false << QList<double>{100, 102} << QList<qlonglong>{100, 102};
 }
 
 void TestMediaSession::seekedOnJumps()
@@ -560,7 +559,7 @@ void TestMediaSession::steadyPlaybackBetweenSparseReports()
 
     m_session->setPosition(1700);
     QTRY_VERIFY(!m_listener->seeks.isEmpty() && m_listener->seeks.constLast() == 1700 * kSecond);
-    QCOMPARE(m_listener->seeks, (QList<qlonglong> { 100 * kSecond, 1700 * kSecond }));
+    QCOMPARE(m_listener->seeks, (QList<qlonglong>{100 * kSecond, 1700 * kSecond}));
 }
 
 void TestMediaSession::nameComesAndGoes()
@@ -581,7 +580,7 @@ void TestMediaSession::nameComesAndGoes()
     Requests first(*m_session);
     Requests other(*second);
     QCOMPARE(call(kPlayer, QStringLiteral("PlayPause"), {}, instance).type(), QDBusMessage::ReplyMessage);
-    QCOMPARE(other.lines, QStringList { QStringLiteral("playPause") });
+    QCOMPARE(other.lines, QStringList{QStringLiteral("playPause")});
     QCOMPARE(first.lines, QStringList());
 
     m_session->stop();
@@ -609,12 +608,12 @@ void TestMediaSession::warnsOnceWithoutBus()
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus.missingAddress());
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("warnsOnceWithoutBus") });
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("warnsOnceWithoutBus")});
         QVERIFY(child.waitForFinished(60000));
         const QString output = QString::fromLocal8Bit(child.readAll());
         QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, qPrintable(output));
-        QVERIFY2(
-            output.contains(QStringLiteral("PASS   : TestMediaSession::warnsOnceWithoutBus()")), qPrintable(output));
+        QVERIFY2(output.contains(QStringLiteral("PASS   : TestMediaSession::warnsOnceWithoutBus()")),
+                 qPrintable(output));
         return;
     }
 
@@ -626,7 +625,7 @@ void TestMediaSession::warnsOnceWithoutBus()
     QCOMPARE(messages.lines().size(), 1);
     QCOMPARE(messages.categories()[0], QByteArray("tamrix.platform"));
     QVERIFY2(messages.lines()[0].startsWith(QStringLiteral("no media keys or now-playing display: no session bus")),
-        qPrintable(messages.lines()[0]));
+             qPrintable(messages.lines()[0]));
 
     // Playing on, and the next page, say nothing more.
     Requests requests(*m_session);

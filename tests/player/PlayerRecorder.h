@@ -14,10 +14,7 @@ namespace tamrix::test {
 struct Heard
 {
     enum Kind { Initialize, Playing, Completed, Position, Duration, Size };
-    Heard(Kind kind, double value = 0, QSizeF size = {})
-        : kind(kind), value(value), size(size)
-    {
-    }
+    Heard(Kind kind, double value = 0, QSizeF size = {}) : kind(kind), value(value), size(size) {}
     Kind kind;
     double value; // seconds for position and duration, 0 or 1 for the flags
     QSizeF size;
@@ -29,10 +26,7 @@ class PlayerRecorder : public QObject
 public:
     enum Streams { Initialize = 1, Status = 2, Position = 4, Duration = 8, Size = 16, All = 31 };
 
-    explicit PlayerRecorder(ExtPlayerController *engine, int streams = All)
-    {
-        listen(engine, streams);
-    }
+    explicit PlayerRecorder(ExtPlayerController *engine, int streams = All) { listen(engine, streams); }
 
     void listen(ExtPlayerController *engine, int streams)
     {
@@ -53,8 +47,9 @@ public:
                 heard.append(Heard{Heard::Duration, length ? duration_cast<duration<double>>(*length).count() : -1.0});
             });
         if (streams & Size)
-            connect(engine, &ExtPlayerController::size, this,
-                    [this](QSizeF size) { heard.append(Heard{Heard::Size, 0, size}); });
+            connect(engine, &ExtPlayerController::size, this, [this](QSizeF size) {
+                heard.append(Heard{Heard::Size, 0, size});
+            });
     }
 
     [[nodiscard]] int count(Heard::Kind kind) const

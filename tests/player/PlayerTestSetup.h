@@ -15,9 +15,9 @@ namespace tamrix::test {
 
 // Makes the clips, serves their folder over HTTPS with the test CA, and makes the
 // profile trust that CA, as the service profile does in the product.
-[[nodiscard]] inline QString servePlayerClips(std::unique_ptr<StaticHttpsServer> &server,
-                                              HttpsTestServer::Certificate certificate
-                                              = HttpsTestServer::Certificate::Trusted)
+[[nodiscard]] inline QString
+servePlayerClips(std::unique_ptr<StaticHttpsServer> &server,
+                 HttpsTestServer::Certificate certificate = HttpsTestServer::Certificate::Trusted)
 {
     for (const TestClips::Clip clip : {TestClips::Clip::Bars, TestClips::Clip::SizeChange}) {
         if (const QString error = TestClips::ensure(clip); !error.isEmpty())

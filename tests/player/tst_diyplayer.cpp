@@ -77,8 +77,7 @@ private Q_SLOTS:
         QTest::newRow("wide, contain") << space << QSizeF(160, 96) << Fit::Contain << QRectF(0, 30, 400, 240);
         QTest::newRow("wide, fill") << space << QSizeF(160, 96) << Fit::Fill << QRectF(0, 0, 400, 300);
         QTest::newRow("wide, cover") << space << QSizeF(160, 96) << Fit::Cover << QRectF(-50, 0, 500, 300);
-        QTest::newRow("tall, contain") << space << QSizeF(90, 160) << Fit::Contain
-                                       << QRectF(115.625, 0, 168.75, 300);
+        QTest::newRow("tall, contain") << space << QSizeF(90, 160) << Fit::Contain << QRectF(115.625, 0, 168.75, 300);
         QTest::newRow("no space") << QSizeF(0, 300) << QSizeF(160, 96) << Fit::Contain << QRectF();
     }
     void layoutBox()
@@ -89,10 +88,10 @@ private Q_SLOTS:
         QFETCH(QRectF, box);
         const std::optional<QSizeF> size = picture.isEmpty() ? std::nullopt : std::optional(picture);
         const QRectF got = DiyPlayer::layoutBox(space, size, fit);
-        QVERIFY2(qFuzzyCompare(got.x() + 1, box.x() + 1) && qFuzzyCompare(got.y() + 1, box.y() + 1)
-                     && qFuzzyCompare(got.width() + 1, box.width() + 1)
-                     && qFuzzyCompare(got.height() + 1, box.height() + 1),
-                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(got.x()).arg(got.y()).arg(got.width()).arg(got.height())));
+        QVERIFY2(
+            qFuzzyCompare(got.x() + 1, box.x() + 1) && qFuzzyCompare(got.y() + 1, box.y() + 1)
+                && qFuzzyCompare(got.width() + 1, box.width() + 1) && qFuzzyCompare(got.height() + 1, box.height() + 1),
+            qPrintable(QStringLiteral("%1,%2 %3x%4").arg(got.x()).arg(got.y()).arg(got.width()).arg(got.height())));
     }
 
     void fillsItsParentAndFollowsTheFitChannel()
@@ -125,18 +124,18 @@ private Q_SLOTS:
 
         std::unique_ptr<PlayerRecorder> first;
         std::unique_ptr<PlayerRecorder> second;
-        auto *view = new DiyPlayer(clip(QStringLiteral("first")),
-                                   [&](DiyPlayer *p) { first = std::make_unique<PlayerRecorder>(p->controller()->engine()); },
-                                   window.contentItem());
+        auto *view = new DiyPlayer(
+            clip(QStringLiteral("first")),
+            [&](DiyPlayer *p) { first = std::make_unique<PlayerRecorder>(p->controller()->engine()); },
+            window.contentItem());
         QTRY_COMPARE_WITH_TIMEOUT(first->count(Heard::Size), 1, kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(view->pictureSize(), std::optional(QSizeF(160, 96)), kWaitMs);
         view->fitChannel()->push(Fit::Fill);
         const QPointer<ExtPlayerController> oldEngine = view->controller()->engine();
         const QPointer<ExtVideo> oldVideo = view->video();
 
-        view->replace(clip(QStringLiteral("second")), [&](DiyPlayer *p) {
-            second = std::make_unique<PlayerRecorder>(p->controller()->engine());
-        });
+        view->replace(clip(QStringLiteral("second")),
+                      [&](DiyPlayer *p) { second = std::make_unique<PlayerRecorder>(p->controller()->engine()); });
         QVERIFY(oldEngine && oldEngine->isDisposed());
         QCOMPARE(countLines(log, QStringLiteral("released engine")), 1);
         QCOMPARE(countLines(log, QStringLiteral("?first")), 1);

@@ -138,8 +138,8 @@ private Q_SLOTS:
         } else if (where == QLatin1String("missing")) {
             url = m_server->urlOf(QStringLiteral("no-such-clip.mp4"));
         } else if (where == QLatin1String("untrusted")) {
-            untrusted = std::make_unique<StaticHttpsServer>(TestClips::directory(),
-                                                            HttpsTestServer::Certificate::Untrusted);
+            untrusted =
+                std::make_unique<StaticHttpsServer>(TestClips::directory(), HttpsTestServer::Certificate::Untrusted);
             QVERIFY(untrusted->start());
             url = untrusted->urlOf(TestClips::fileName(TestClips::Clip::Bars));
         }
@@ -181,11 +181,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, when);
         auto engine = std::make_unique<ExtPlayerController>(bars());
-        PlayerRecorder heard(engine.get(), when == QLatin1String("kept") ? int(PlayerRecorder::Initialize)
-                                                                            : int(PlayerRecorder::All));
+        PlayerRecorder heard(
+            engine.get(), when == QLatin1String("kept") ? int(PlayerRecorder::Initialize) : int(PlayerRecorder::All));
         if (when == QLatin1String("subscriber")) {
-            connect(engine.get(), &ExtPlayerController::position, engine.get(),
-                    [e = engine.get()] { e->dispose(); });
+            connect(engine.get(), &ExtPlayerController::position, engine.get(), [e = engine.get()] { e->dispose(); });
         }
         if (when != QLatin1String("at once"))
             QTRY_COMPARE_WITH_TIMEOUT(heard.count(Heard::Initialize), 1, kWaitMs);

@@ -140,8 +140,7 @@ private Q_SLOTS:
     {
         QObject listener;
         std::optional<UserModelChangeEvent> received;
-        EventBus::instance().on<UserModelChangeEvent>(&listener,
-                                                      [&](const UserModelChangeEvent &e) { received = e; });
+        EventBus::instance().on<UserModelChangeEvent>(&listener, [&](const UserModelChangeEvent &e) { received = e; });
         UserModel user;
         user.id = 5;
         user.token = QStringLiteral("tok");

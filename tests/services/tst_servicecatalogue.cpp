@@ -9,8 +9,8 @@
 #include "services/StudioServer.h"
 #include "services/UserMovieServer.h"
 #include "services/UserServer.h"
-#include "support/FutureWait.h"
 #include "support/ClientSetup.h"
+#include "support/FutureWait.h"
 #include "support/HttpsTestServer.h"
 #include "support/LogCapture.h"
 #include "support/TestProfile.h"
@@ -93,92 +93,126 @@ void TestServiceCatalogue::operation_data()
     using Y = Yields;
 
     // IndexServer
-    row("getHomeV4", [] { return IndexServer::getHomeV4(5, 2, 1, 0); }, "/api/Index/homeV4",
+    row(
+        "getHomeV4", [] { return IndexServer::getHomeV4(5, 2, 1, 0); }, "/api/Index/homeV4",
         "id=5&page=2&movie_type=1&last_id=0", "", Y::Data);
-    row("getFilterMovieV2", [] {
+    row(
+        "getFilterMovieV2",
+        [] {
             return IndexServer::getFilterMovieV2(JsonMap{{QStringLiteral("movie_type"), 1},
                                                          {QStringLiteral("tag"), QStringLiteral("a b")},
                                                          {QStringLiteral("page"), 2}});
         },
         "/api/index/filterMovieV3", "movie_type=1&tag=a%20b&page=2", "", Y::Data);
-    row("searchV2", [] { return IndexServer::searchV2(QStringLiteral("\u0626\u06c7"), 3); }, "/api/Index/searchV2",
-        "", "{\"text\":\"\u0626\u06c7\",\"page\":3}", Y::Envelope);
-    row("searchV2 without text", [] { return IndexServer::searchV2(QString(), 1); }, "/api/Index/searchV2", "",
+    row(
+        "searchV2", [] { return IndexServer::searchV2(QStringLiteral("\u0626\u06c7"), 3); }, "/api/Index/searchV2", "",
+        "{\"text\":\"\u0626\u06c7\",\"page\":3}", Y::Envelope);
+    row(
+        "searchV2 without text", [] { return IndexServer::searchV2(QString(), 1); }, "/api/Index/searchV2", "",
         R"({"text":"","page":1})", Y::Envelope);
-    row("getSearchInfoV2", [] { return IndexServer::getSearchInfoV2(); }, "/api/Index/searchInfoV2", "", "", Y::Data);
-    row("checkUpdateApp", [] { return IndexServer::checkUpdateApp(); }, "/api/version/checkUpdateApp", "", "", Y::Data);
-    row("updateTamrixHD", [] { return IndexServer::updateTamrixHD(); }, "/api/version/updateTamrixHD", "", "", Y::Data);
+    row(
+        "getSearchInfoV2", [] { return IndexServer::getSearchInfoV2(); }, "/api/Index/searchInfoV2", "", "", Y::Data);
+    row(
+        "checkUpdateApp", [] { return IndexServer::checkUpdateApp(); }, "/api/version/checkUpdateApp", "", "", Y::Data);
+    row(
+        "updateTamrixHD", [] { return IndexServer::updateTamrixHD(); }, "/api/version/updateTamrixHD", "", "", Y::Data);
 
     // Movie (getUrlV4 carries a time-stamped token: its own test)
-    row("getDetailV5", [] { return Movie::getDetailV5(42); }, "/api/movieController/getDetailV5", "",
-        R"({"id":42})", Y::Envelope);
-    row("getCollectionV4", [] { return Movie::getCollectionV4(9); }, "/api/movieController/getCollectionV4", "",
+    row(
+        "getDetailV5", [] { return Movie::getDetailV5(42); }, "/api/movieController/getDetailV5", "", R"({"id":42})",
+        Y::Envelope);
+    row(
+        "getCollectionV4", [] { return Movie::getCollectionV4(9); }, "/api/movieController/getCollectionV4", "",
         R"({"id":9})", Y::DataIfCodeOne);
-    row("getSubTitleList", [] { return Movie::getSubTitleList(42, 3); }, "/api/MovieController/getSubTitleList", "",
+    row(
+        "getSubTitleList", [] { return Movie::getSubTitleList(42, 3); }, "/api/MovieController/getSubTitleList", "",
         R"({"movie_id":42,"movie_index":3})", Y::DataIfCodeOne);
-    row("getUrlInfoV2", [] { return Movie::getUrlInfoV2(42, 3); }, "/tvapi/movieController/getUrlInfoV2", "",
+    row(
+        "getUrlInfoV2", [] { return Movie::getUrlInfoV2(42, 3); }, "/tvapi/movieController/getUrlInfoV2", "",
         R"({"id":42,"set_id":3})", Y::Data);
 
     // ActorServer
-    row("getList", [] {
+    row(
+        "getList",
+        [] {
             JsonMap filter{{QStringLiteral("area"), 3}, {QStringLiteral("sex"), QStringLiteral("f")}};
             return ActorServer::getList(filter, 1);
         },
         "/api/actor/lists", "", R"({"area":3,"sex":"f","page":1})", Y::Data);
-    row("getDetailV2", [] { return ActorServer::getDetailV2(7); }, "/api/actor/getDetailV2", "", R"({"id":7})",
+    row(
+        "getDetailV2", [] { return ActorServer::getDetailV2(7); }, "/api/actor/getDetailV2", "", R"({"id":7})",
         Y::Data);
-    row("getMoviesByMovieType without type", [] { return ActorServer::getMoviesByMovieType(0, 7, 2); },
+    row(
+        "getMoviesByMovieType without type", [] { return ActorServer::getMoviesByMovieType(0, 7, 2); },
         "/api/actor/getMoviesByMovieType", "", R"({"m_type":0,"actor_id":7,"page":2})", Y::Data);
-    row("getGalleryV2", [] { return ActorServer::getGalleryV2(2, 7); }, "/api/actor/getGalleryV2", "",
+    row(
+        "getGalleryV2", [] { return ActorServer::getGalleryV2(2, 7); }, "/api/actor/getGalleryV2", "",
         R"({"page":2,"actor_id":7})", Y::Data);
-    row("actor subscribe", [] { return ActorServer::subscribe(QStringLiteral("add"), 7); },
+    row(
+        "actor subscribe", [] { return ActorServer::subscribe(QStringLiteral("add"), 7); },
         "/api/UserMovieControl/subscribe", "", R"({"type":"add","id":7,"subscribe_type":3})", Y::Envelope);
-    row("actor addFavoriteList", [] { return ActorServer::addFavoriteList(7); },
+    row(
+        "actor addFavoriteList", [] { return ActorServer::addFavoriteList(7); },
         "/api/UserMovieControl/addFavoriteList", "", R"({"content_id":7,"type":30})", Y::Envelope);
 
     // StudioServer
-    row("studio getDetail", [] { return StudioServer::getDetail(11); }, "/api/Studios/getDetail", "", R"({"id":11})",
+    row(
+        "studio getDetail", [] { return StudioServer::getDetail(11); }, "/api/Studios/getDetail", "", R"({"id":11})",
         Y::Data);
-    row("studio subscribe", [] { return StudioServer::subscribe(QStringLiteral("remove"), 11); },
+    row(
+        "studio subscribe", [] { return StudioServer::subscribe(QStringLiteral("remove"), 11); },
         "/api/UserMovieControl/subscribe", "", R"({"type":"remove","id":11,"subscribe_type":2})", Y::Envelope);
-    row("studio addFavoriteList", [] { return StudioServer::addFavoriteList(11); },
+    row(
+        "studio addFavoriteList", [] { return StudioServer::addFavoriteList(11); },
         "/api/UserMovieControl/addFavoriteList", "", R"({"content_id":11,"type":20})", Y::Envelope);
 
     // UserServer (refreshInfo yields a user: its own tests)
-    row("getQrcode", [] { return UserServer::getQrcode(); }, "/tvapi/LoginController/get_qrcode", "", "",
-        Y::Envelope);
-    row("checkLogin", [] { return UserServer::checkLogin(QStringLiteral("u-1")); },
+    row(
+        "getQrcode", [] { return UserServer::getQrcode(); }, "/tvapi/LoginController/get_qrcode", "", "", Y::Envelope);
+    row(
+        "checkLogin", [] { return UserServer::checkLogin(QStringLiteral("u-1")); },
         "/tvapi/loginController/checkQrLogin", "", R"({"uniq_id":"u-1"})", Y::Envelope);
-    row("getCaptchaV2", [] { return UserServer::getCaptchaV2(); }, "/api/LoginV2/getCaptchaV2", "",
-        R"({"mobile":""})", Y::Envelope, true);
-    row("checkCaptchaV2", [] { return UserServer::checkCaptchaV2(QStringLiteral("{\"x\":12.5}"), QStringLiteral("t1")); },
+    row(
+        "getCaptchaV2", [] { return UserServer::getCaptchaV2(); }, "/api/LoginV2/getCaptchaV2", "", R"({"mobile":""})",
+        Y::Envelope, true);
+    row(
+        "checkCaptchaV2",
+        [] { return UserServer::checkCaptchaV2(QStringLiteral("{\"x\":12.5}"), QStringLiteral("t1")); },
         "/api/LoginV2/checkCaptchaV2", "", R"({"pointJson":"{\"x\":12.5}","captchaType":"blockPuzzle","token":"t1"})",
         Y::Envelope, true);
-    row("sendSmsV2", [] {
-            return UserServer::sendSmsV2(QStringLiteral("13800000000"), QStringLiteral("t1"), QStringLiteral("pj"));
-        },
+    row(
+        "sendSmsV2",
+        [] { return UserServer::sendSmsV2(QStringLiteral("13800000000"), QStringLiteral("t1"), QStringLiteral("pj")); },
         "/api/LoginV2/sendSmsV2", "", R"({"mobile":"13800000000","token":"t1","pointJson":"pj"})", Y::Envelope);
-    row("sendSmsLogin", [] { return UserServer::sendSmsLogin(QStringLiteral("4821"), QStringLiteral("13800000000")); },
+    row(
+        "sendSmsLogin", [] { return UserServer::sendSmsLogin(QStringLiteral("4821"), QStringLiteral("13800000000")); },
         "/api/LoginV2/smsLogin", "", R"({"code":"4821","mobile":"13800000000"})", Y::Envelope);
     // MD5 of the UTF-8 bytes of "pässword", computed with Python's hashlib.
-    row("loginByPassword",
+    row(
+        "loginByPassword",
         [] { return UserServer::loginByPassword(QStringLiteral("p\u00e4ssword"), QStringLiteral("13800000000")); },
         "/api/loginV2/loginByPhone", "", R"({"password":"8e1843033a0f6ee52e2f618aa8ebbef4","mobile":"13800000000"})",
         Y::Envelope);
-    row("deleteAccount", [] { return UserServer::deleteAccount(); }, "/api/UserCenter/deleteAccount", "", "{}",
+    row(
+        "deleteAccount", [] { return UserServer::deleteAccount(); }, "/api/UserCenter/deleteAccount", "", "{}",
         Y::Envelope);
 
     // UserMovieServer
-    row("addCollect", [] { return UserMovieServer::addCollect(42); }, "/tvapi/UserMovieControl/addFavoriteList", "",
+    row(
+        "addCollect", [] { return UserMovieServer::addCollect(42); }, "/tvapi/UserMovieControl/addFavoriteList", "",
         R"({"content_id":42})", Y::Envelope);
-    row("savePlayData", [] { return UserMovieServer::savePlayData(42, 3, 50, 1350); },
+    row(
+        "savePlayData", [] { return UserMovieServer::savePlayData(42, 3, 50, 1350); },
         "/api/UserMovieControl/savePlayData", "", R"({"movie_id":42,"set_index":3,"progress":50,"cur_sec":1350})",
         Y::Envelope);
-    row("getRecentListV2", [] { return UserMovieServer::getRecentListV2(); }, "/api/UserMovieControl/getRecentListV2",
+    row(
+        "getRecentListV2", [] { return UserMovieServer::getRecentListV2(); }, "/api/UserMovieControl/getRecentListV2",
         "", "{}", Y::Envelope);
-    row("getFavoriteListV2", [] { return UserMovieServer::getFavoriteListV2(); },
+    row(
+        "getFavoriteListV2", [] { return UserMovieServer::getFavoriteListV2(); },
         "/api/UserMovieControl/getFavoriteListV2", "", "{}", Y::Envelope);
-    row("getSubscribeHomeV2", [] { return UserMovieServer::getSubscribeHomeV2(1); },
+    row(
+        "getSubscribeHomeV2", [] { return UserMovieServer::getSubscribeHomeV2(1); },
         "/api/UserMovieControl/getSubscribeHomeV2", "", R"({"mode":1})", Y::Envelope);
 }
 

@@ -11,8 +11,8 @@
 #include "services/JavaApi.h"
 #include "services/Movie.h"
 #include "services/UserServer.h"
-#include "support/FutureWait.h"
 #include "support/ClientSetup.h"
+#include "support/FutureWait.h"
 #include "support/HttpsTestServer.h"
 #include "support/LogCapture.h"
 #include "support/PrivateBase64.h"
@@ -39,7 +39,6 @@ using test::ScriptedAnswer;
 namespace {
 
 const QString kOldToken = QStringLiteral("old-token");
-
 
 // The report server's own check: sorted pairs without empty values, the secret, MD5.
 QString reportSignature(std::vector<std::pair<QString, QString>> pairs)
@@ -129,9 +128,8 @@ void TestServiceRules::refreshInfo()
 
     QObject listener;
     std::vector<UserModelChangeEvent> events;
-    EventBus::instance().on<UserModelChangeEvent>(&listener, [&events](const UserModelChangeEvent &e) {
-        events.push_back(e);
-    });
+    EventBus::instance().on<UserModelChangeEvent>(&listener,
+                                                  [&events](const UserModelChangeEvent &e) { events.push_back(e); });
     m_server.script(QStringLiteral("/api/UserCenter/refreshInfo"), ScriptedAnswer::json(answer));
 
     const auto future = UserServer::refreshInfo();
@@ -224,8 +222,8 @@ void TestServiceRules::reportForm_data()
     QTest::addColumn<QString>("signedResolution");
 
     QTest::newRow("plain") << QVariant(QStringLiteral("HD")) << QByteArray("HD") << QStringLiteral("HD");
-    QTest::newRow("needs percent-encoding") << QVariant(QStringLiteral("4K HD&\u00fc=")) << QByteArray("4K%20HD%26%C3%BC%3D")
-                                            << QStringLiteral("4K HD&\u00fc=");
+    QTest::newRow("needs percent-encoding") << QVariant(QStringLiteral("4K HD&\u00fc="))
+                                            << QByteArray("4K%20HD%26%C3%BC%3D") << QStringLiteral("4K HD&\u00fc=");
     QTest::newRow("missing value") << QVariant() << QByteArray("null") << QStringLiteral("null");
 }
 
@@ -310,8 +308,8 @@ void TestServiceRules::reportAnswers_data()
     QTest::addColumn<QString>("failure"); // empty: yields the body
 
     // Read as JSON whatever the label says: the report server is not the API server.
-    QTest::newRow("object, labelled text") << 200 << QByteArray("text/plain") << QByteArray(R"({"code":200})")
-                                           << QString();
+    QTest::newRow("object, labelled text")
+        << 200 << QByteArray("text/plain") << QByteArray(R"({"code":200})") << QString();
     QTest::newRow("array") << 200 << QByteArray("application/json") << QByteArray("[1]")
                            << QStringLiteral("HttpTypeError");
     QTest::newRow("not JSON") << 200 << QByteArray("text/plain") << QByteArray("ok") << QStringLiteral("HttpTypeError");

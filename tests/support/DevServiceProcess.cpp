@@ -9,8 +9,8 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QSslConfiguration>
 #include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QTimer>
 
 namespace tamrix::test {
@@ -51,9 +51,10 @@ bool DevServiceProcess::start()
 {
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::MergedChannels);
-    const QStringList args = QStringList{QStringLiteral("--data-dir"), dataDir(), QStringLiteral("--media-dir"),
-                                         QStringLiteral(TAMRIX_DEVSERVICE_MEDIA), QStringLiteral("--api-port"),
-                                         QStringLiteral("0"), QStringLiteral("--static-port"), QStringLiteral("0"),
+    const QStringList args = QStringList{QStringLiteral("--data-dir"),    dataDir(),
+                                         QStringLiteral("--media-dir"),   QStringLiteral(TAMRIX_DEVSERVICE_MEDIA),
+                                         QStringLiteral("--api-port"),    QStringLiteral("0"),
+                                         QStringLiteral("--static-port"), QStringLiteral("0"),
                                          QStringLiteral("--report-port"), QStringLiteral("0")}
         + m_arguments;
     m_process->start(QStringLiteral(TAMRIX_DEVSERVICE_BIN), args);

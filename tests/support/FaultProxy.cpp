@@ -188,8 +188,8 @@ void FaultProxy::forward(const QHttpServerRequest &request, QTcpSocket *socket,
         if (lower != "host" && lower != "content-length" && lower != "connection")
             out.setRawHeader(name, value);
     }
-    const QByteArray method = request.method() == QHttpServerRequest::Method::Get ? QByteArrayLiteral("GET")
-                                                                                    : QByteArrayLiteral("POST");
+    const QByteArray method =
+        request.method() == QHttpServerRequest::Method::Get ? QByteArrayLiteral("GET") : QByteArrayLiteral("POST");
     QNetworkReply *reply = m_manager.sendCustomRequest(out, method, request.body());
     // The client may have given up and closed the connection meanwhile.
     connect(reply, &QNetworkReply::finished, this, [reply, responder, truncate, alive = QPointer<QTcpSocket>(socket)] {

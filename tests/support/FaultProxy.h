@@ -14,17 +14,17 @@ namespace tamrix::test {
 
 // The ways an answer can go wrong on the way to the client.
 enum class Fault {
-    None,          // passed on to the service as it is
-    Drop,          // the connection is closed without an answer
-    Unauthorized,  // 401
-    NotFound,      // 404
-    ServerError,   // 500
-    Stall,         // the request is taken and never answered
-    Malformed,     // 200 with JSON that does not parse
-    Truncated,     // the service's real answer cut in half
-    BadScramble,   // "isJiami" true with a "data" that does not descramble
-    Endless,       // 200 with a body of no announced length that never ends
-    Oversized,     // 200 with a body of announced length past the cap of every answer kept
+    None,         // passed on to the service as it is
+    Drop,         // the connection is closed without an answer
+    Unauthorized, // 401
+    NotFound,     // 404
+    ServerError,  // 500
+    Stall,        // the request is taken and never answered
+    Malformed,    // 200 with JSON that does not parse
+    Truncated,    // the service's real answer cut in half
+    BadScramble,  // "isJiami" true with a "data" that does not descramble
+    Endless,      // 200 with a body of no announced length that never ends
+    Oversized,    // 200 with a body of announced length past the cap of every answer kept
 };
 
 // A loopback HTTPS proxy in front of the reference service's API server. It counts every

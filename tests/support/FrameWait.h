@@ -18,8 +18,8 @@ namespace tamrix::test {
     auto synced = std::make_shared<std::atomic<bool>>(false);
     auto swapped = std::make_shared<std::atomic<bool>>(false);
     QObject watch;
-    QObject::connect(window, &QQuickWindow::afterSynchronizing, &watch, [synced] { synced->store(true); },
-                     Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::afterSynchronizing, &watch, [synced] { synced->store(true); }, Qt::DirectConnection);
     QObject::connect(
         window, &QQuickWindow::frameSwapped, &watch,
         [synced, swapped] {

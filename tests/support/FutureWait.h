@@ -10,8 +10,7 @@
 namespace tamrix::test {
 
 // Spins the event loop until the future is done (requests and the test server share the thread).
-template<class T>
-[[nodiscard]] bool waitFor(const QFuture<T> &future, int timeoutMs = 10000)
+template <class T> [[nodiscard]] bool waitFor(const QFuture<T> &future, int timeoutMs = 10000)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!future.isFinished() && !deadline.hasExpired())
@@ -20,8 +19,7 @@ template<class T>
 }
 
 // The exception a finished future failed with, or null when it has a result.
-template<class T>
-[[nodiscard]] std::exception_ptr failureOf(QFuture<T> future)
+template <class T> [[nodiscard]] std::exception_ptr failureOf(QFuture<T> future)
 {
     try {
         future.waitForFinished();
@@ -34,8 +32,7 @@ template<class T>
 }
 
 // The failure as an `E`, or none when the future has a result or failed with something else.
-template<class E, class T>
-[[nodiscard]] std::optional<E> failureAs(QFuture<T> future)
+template <class E, class T> [[nodiscard]] std::optional<E> failureAs(QFuture<T> future)
 {
     const std::exception_ptr failure = failureOf(future);
     if (!failure)

@@ -44,8 +44,7 @@ QByteArray methodName(QHttpServerRequest::Method method)
 
 } // namespace
 
-TestPki::TestPki()
-    : m_dir(std::make_unique<QTemporaryDir>())
+TestPki::TestPki() : m_dir(std::make_unique<QTemporaryDir>())
 {
     if (!m_dir->isValid()) {
         m_error = m_dir->errorString();
@@ -53,8 +52,9 @@ TestPki::TestPki()
     }
     // Two independent authorities: the client is told only of the first.
     for (const bool trusted : {true, false}) {
-        m_error = dev::DevPki(m_dir->filePath(prefix(trusted)), QStringLiteral("Tamrix %1 test CA").arg(prefix(trusted)))
-                      .ensure();
+        m_error =
+            dev::DevPki(m_dir->filePath(prefix(trusted)), QStringLiteral("Tamrix %1 test CA").arg(prefix(trusted)))
+                .ensure();
         if (!m_error.isEmpty())
             return;
     }

@@ -60,10 +60,13 @@ struct ScriptedAnswer
     int status = 200;
     QByteArray contentType = QByteArrayLiteral("application/json");
     QByteArray body;
-    bool neverAnswer = false; // keep the connection open and say nothing
+    bool neverAnswer = false;                          // keep the connection open and say nothing
     QList<QPair<QByteArray, QByteArray>> headers = {}; // more headers of the answer
 
-    static ScriptedAnswer json(const QByteArray &body, int status = 200) { return {status, "application/json", body, false, {}}; }
+    static ScriptedAnswer json(const QByteArray &body, int status = 200)
+    {
+        return {status, "application/json", body, false, {}};
+    }
     static ScriptedAnswer silent() { return {200, {}, {}, true, {}}; }
     static ScriptedAnswer redirect(const QString &location, int status = 302)
     {
@@ -97,7 +100,10 @@ public:
     void setDefaultAnswer(const ScriptedAnswer &answer) { m_default = answer; }
 
     [[nodiscard]] const QList<RecordedRequest> &requests() const { return m_requests; }
-    [[nodiscard]] RecordedRequest lastRequest() const { return m_requests.isEmpty() ? RecordedRequest{} : m_requests.last(); }
+    [[nodiscard]] RecordedRequest lastRequest() const
+    {
+        return m_requests.isEmpty() ? RecordedRequest{} : m_requests.last();
+    }
     void clearRequests() { m_requests.clear(); }
 
 Q_SIGNALS:

@@ -14,8 +14,7 @@ namespace tamrix::test {
 class LogCapture
 {
 public:
-    explicit LogCapture(const QByteArray &categoryPrefix = QByteArrayLiteral("tamrix."))
-        : m_prefix(categoryPrefix)
+    explicit LogCapture(const QByteArray &categoryPrefix = QByteArrayLiteral("tamrix.")) : m_prefix(categoryPrefix)
     {
         active() = this;
         m_previous = qInstallMessageHandler(&LogCapture::handle);

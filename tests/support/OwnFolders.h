@@ -21,8 +21,9 @@ inline QString ownFolders()
     static const bool pointed = [] {
         if (!home.isValid())
             qFatal("no temporary folder for the test's own places: %s", qPrintable(home.errorString()));
-        for (const auto &[variable, folder] : {std::pair{"XDG_CONFIG_HOME", "config"}, std::pair{"XDG_CACHE_HOME", "cache"},
-                                               std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_STATE_HOME", "state"}}) {
+        for (const auto &[variable, folder] :
+             {std::pair{"XDG_CONFIG_HOME", "config"}, std::pair{"XDG_CACHE_HOME", "cache"},
+              std::pair{"XDG_DATA_HOME", "data"}, std::pair{"XDG_STATE_HOME", "state"}}) {
             const QString path = home.filePath(QString::fromLatin1(folder));
             QDir().mkpath(path);
             qputenv(variable, QFile::encodeName(path));

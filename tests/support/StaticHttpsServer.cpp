@@ -14,10 +14,7 @@ namespace tamrix::test {
 class StaticHttpsServer::Worker : public QAbstractHttpServer
 {
 public:
-    explicit Worker(const QString &root)
-        : m_root(root)
-    {
-    }
+    explicit Worker(const QString &root) : m_root(root) {}
 
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
@@ -59,9 +56,9 @@ protected:
         const QByteArray body = file.read(last - first + 1);
         responder.writeStatusLine(partial ? QHttpServerResponder::StatusCode::PartialContent
                                           : QHttpServerResponder::StatusCode::Ok);
-        responder.writeHeader(QByteArrayLiteral("Content-Type"), name.endsWith(QLatin1String(".ts"))
-                                                                     ? QByteArrayLiteral("video/mp2t")
-                                                                     : QByteArrayLiteral("video/mp4"));
+        responder.writeHeader(QByteArrayLiteral("Content-Type"),
+                              name.endsWith(QLatin1String(".ts")) ? QByteArrayLiteral("video/mp2t")
+                                                                  : QByteArrayLiteral("video/mp4"));
         responder.writeHeader(QByteArrayLiteral("Accept-Ranges"), QByteArrayLiteral("bytes"));
         if (partial)
             responder.writeHeader(QByteArrayLiteral("Content-Range"),

@@ -13,9 +13,10 @@ QString runFfmpeg(const QStringList &args)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("error"),
-                                                        QStringLiteral("-nostdin"), QStringLiteral("-y")}
-                                                + args);
+    process.start(
+        QStringLiteral("ffmpeg"),
+        QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"), QStringLiteral("-y")}
+            + args);
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return QStringLiteral("ffmpeg failed: ") + QString::fromLocal8Bit(process.readAll()) + process.errorString();
     return {};
@@ -27,8 +28,8 @@ QStringList lavfi(const QString &graph)
 }
 
 // One keyframe for the whole clip, so a seek that is not exact lands far off.
-const QStringList kSingleGop = {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                                QStringLiteral("ultrafast"), QStringLiteral("-g"), QStringLiteral("1000"),
+const QStringList kSingleGop = {QStringLiteral("-c:v"),          QStringLiteral("libx264"), QStringLiteral("-preset"),
+                                QStringLiteral("ultrafast"),     QStringLiteral("-g"),      QStringLiteral("1000"),
                                 QStringLiteral("-sc_threshold"), QStringLiteral("0")};
 
 QString makeBars(const QString &out)

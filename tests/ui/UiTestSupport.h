@@ -13,8 +13,8 @@
 #include <QTest>
 #include <QUrl>
 
-#include <memory>
 #include <QtQml/qqmlextensionplugin.h>
+#include <memory>
 
 Q_IMPORT_QML_PLUGIN(Tamrix_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tamrix_PlayerPlugin)

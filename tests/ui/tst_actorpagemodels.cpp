@@ -46,8 +46,7 @@ QStringList bodiesTo(const test::LogCapture &log, const QString &path)
     return out;
 }
 
-template<class Model, class F>
-bool loads(Model &model, F action, bool expectOk = true)
+template <class Model, class F> bool loads(Model &model, F action, bool expectOk = true)
 {
     QSignalSpy done(&model, &Model::loadFinished);
     action();
@@ -288,9 +287,12 @@ private Q_SLOTS:
         QTest::addColumn<int>("tab");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("lastBody");
-        QTest::newRow("all titles") << 0 << "/api/actor/getMoviesByMovieType" << "{m_type: 0, actor_id: 601, page: 8}";
-        QTest::newRow("films") << 1 << "/api/actor/getMoviesByMovieType" << "{m_type: 1, actor_id: 601, page: 3}";
-        QTest::newRow("gallery") << 6 << "/api/actor/getGalleryV2" << "{page: 2, actor_id: 601}";
+        QTest::newRow("all titles") << 0 << "/api/actor/getMoviesByMovieType"
+                                    << "{m_type: 0, actor_id: 601, page: 8}";
+        QTest::newRow("films") << 1 << "/api/actor/getMoviesByMovieType"
+                               << "{m_type: 1, actor_id: 601, page: 3}";
+        QTest::newRow("gallery") << 6 << "/api/actor/getGalleryV2"
+                                 << "{page: 2, actor_id: 601}";
     }
     void everyTabPagesToTheEnd()
     {
@@ -336,7 +338,8 @@ private Q_SLOTS:
             QCOMPARE(box.value("y").toReal(), bottoms.at(column));
             QCOMPARE(bottoms.at(column), *std::min_element(bottoms.cbegin(), bottoms.cend()));
             const QVariantMap picture = gallery->pictures()->get(i);
-            QCOMPARE(box.value("height").toReal(), 1000.0 / 3 * picture.value("height").toReal() / picture.value("width").toReal());
+            QCOMPARE(box.value("height").toReal(),
+                     1000.0 / 3 * picture.value("height").toReal() / picture.value("width").toReal());
             bottoms[column] += box.value("height").toReal();
         }
         QCOMPARE(layout.value("height").toReal(), *std::max_element(bottoms.cbegin(), bottoms.cend()));
@@ -388,8 +391,9 @@ private Q_SLOTS:
             QVERIFY(!toggles->busy());
             QCOMPARE(toggles->isSubscribe(), expected);
         }
-        QCOMPARE(bodiesTo(log, "/api/UserMovieControl/subscribe"),
-                 (QStringList{"{type: add, id: 603, subscribe_type: 3}", "{type: remove, id: 603, subscribe_type: 3}"}));
+        QCOMPARE(
+            bodiesTo(log, "/api/UserMovieControl/subscribe"),
+            (QStringList{"{type: add, id: 603, subscribe_type: 3}", "{type: remove, id: 603, subscribe_type: 3}"}));
 
         // The favourite takes the state the server answers with.
         const bool before = toggles->isCollect();
@@ -500,17 +504,18 @@ private Q_SLOTS:
         test::HttpsTestServer server;
         QVERIFY(test::pointClientAt(server));
         server.script(QStringLiteral("/api/actor/getDetailV2"),
-                      test::ScriptedAnswer::json(R"({"code":1,"msg":"","isJiami":false,"data":{"id":7,"name":"n","list":)"
-                                                 + list + "}}"));
+                      test::ScriptedAnswer::json(
+                          R"({"code":1,"msg":"","isJiami":false,"data":{"id":7,"name":"n","list":)" + list + "}}"));
         server.script(QStringLiteral("/api/actor/getMoviesByMovieType"),
-                      test::ScriptedAnswer::json(R"({"code":1,"msg":"","isJiami":false,"data":{"data":[],"current_page":1,"last_page":1}})"));
+                      test::ScriptedAnswer::json(
+                          R"({"code":1,"msg":"","isJiami":false,"data":{"data":[],"current_page":1,"last_page":1}})"));
         const auto page = openActor(7);
         QVERIFY(page);
         QStringList got;
         for (int i = 0; i < page->tabs().size(); ++i) {
             const ActorTabPageModel *tab = page->tabPage(i);
             got << (tab->gallery() ? QStringLiteral("gallery") : QStringLiteral("m_type %1").arg(tab->mType())) + u'|'
-                       + page->tabs().at(i).toMap().value("count").toString();
+                    + page->tabs().at(i).toMap().value("count").toString();
         }
         QCOMPARE(got, expected);
         if (!expected.isEmpty()) {

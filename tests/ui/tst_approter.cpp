@@ -5,8 +5,8 @@
 
 #include <QFile>
 #include <QSignalSpy>
-#include <QUrl>
 #include <QTest>
+#include <QUrl>
 
 using tamrix::AppRoter;
 
@@ -26,13 +26,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("route");
         QTest::addColumn<QVariantMap>("expected");
         QTest::newRow("detail, letters for id")
-            << "/movieDetail?id=abc"
-            << QVariantMap{{"id", 0}, {"setIndex", 1}, {"isToplam", 0}, {"curSec", 0}};
-        QTest::newRow("detail, all given")
-            << "/movieDetail?id=7&isToplam=1&setIndex=4&curSec=120"
-            << QVariantMap{{"id", 7}, {"setIndex", 4}, {"isToplam", 1}, {"curSec", 120}};
-        QTest::newRow("player, only id")
-            << "/player?id=5" << QVariantMap{{"id", 5}, {"curSec", 0}, {"curKisimIndex", 0}};
+            << "/movieDetail?id=abc" << QVariantMap{{"id", 0}, {"setIndex", 1}, {"isToplam", 0}, {"curSec", 0}};
+        QTest::newRow("detail, all given") << "/movieDetail?id=7&isToplam=1&setIndex=4&curSec=120"
+                                           << QVariantMap{{"id", 7}, {"setIndex", 4}, {"isToplam", 1}, {"curSec", 120}};
+        QTest::newRow("player, only id") << "/player?id=5"
+                                         << QVariantMap{{"id", 5}, {"curSec", 0}, {"curKisimIndex", 0}};
         QTest::newRow("index has none") << "/index" << QVariantMap{};
     }
     void routeArgsTakeDefaults()
@@ -141,19 +139,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("source");
         QTest::addColumn<bool>("wrapped");
-        QTest::newRow("main page brings its own frame")
-            << "/index" << "qrc:/Tamrix/Ui/pages/index/IndexPage.qml" << false;
-        QTest::newRow("detail") << "/movieDetail?id=3" << "qrc:/Tamrix/Ui/pages/detail/MovieDetailPage.qml" << true;
-        QTest::newRow("player") << "/player?id=3&curKisimIndex=2" << "qrc:/Tamrix/Ui/pages/player/MoviePlayerV3.qml"
-                                << true;
-        QTest::newRow("studio list is empty") << "/studioList" << "qrc:/Tamrix/Ui/pages/index/EmptyPage.qml" << true;
-        QTest::newRow("search") << "/search" << "qrc:/Tamrix/Ui/pages/search/SearchPageV2.qml" << true;
-        QTest::newRow("actor list") << "/actorList" << "qrc:/Tamrix/Ui/pages/actor/ActorListPage.qml" << true;
-        QTest::newRow("actor page brings its own frame")
-            << "/actorDetail?id=1" << "qrc:/Tamrix/Ui/pages/actor/ActorDetailPage.qml" << false;
+        QTest::newRow("main page brings its own frame") << "/index"
+                                                        << "qrc:/Tamrix/Ui/pages/index/IndexPage.qml" << false;
+        QTest::newRow("detail") << "/movieDetail?id=3"
+                                << "qrc:/Tamrix/Ui/pages/detail/MovieDetailPage.qml" << true;
+        QTest::newRow("player") << "/player?id=3&curKisimIndex=2"
+                                << "qrc:/Tamrix/Ui/pages/player/MoviePlayerV3.qml" << true;
+        QTest::newRow("studio list is empty") << "/studioList"
+                                              << "qrc:/Tamrix/Ui/pages/index/EmptyPage.qml" << true;
+        QTest::newRow("search") << "/search"
+                                << "qrc:/Tamrix/Ui/pages/search/SearchPageV2.qml" << true;
+        QTest::newRow("actor list") << "/actorList"
+                                    << "qrc:/Tamrix/Ui/pages/actor/ActorListPage.qml" << true;
+        QTest::newRow("actor page brings its own frame") << "/actorDetail?id=1"
+                                                         << "qrc:/Tamrix/Ui/pages/actor/ActorDetailPage.qml" << false;
         QTest::newRow("studio page brings its own frame")
-            << "/studioDetail?id=1" << "qrc:/Tamrix/Ui/pages/studio/StudioDetailPage.qml" << false;
-        QTest::newRow("unknown path") << "/elsewhere?id=1" << "" << false;
+            << "/studioDetail?id=1"
+            << "qrc:/Tamrix/Ui/pages/studio/StudioDetailPage.qml" << false;
+        QTest::newRow("unknown path") << "/elsewhere?id=1"
+                                      << "" << false;
     }
     void routeTableGivesPagesAndFrames()
     {
@@ -203,8 +207,8 @@ private Q_SLOTS:
         for (const QString &kind : {QStringLiteral("login"), QStringLiteral("userCenter"), QStringLiteral("update")}) {
             QSignalSpy asked(r, &AppRoter::dialogRequested);
             QFuture<std::optional<QString>> f = kind == QLatin1String("login") ? r->showLogin()
-                                                : kind == QLatin1String("update") ? r->showUpdate()
-                                                                                  : r->showUserCenter();
+                : kind == QLatin1String("update")                              ? r->showUpdate()
+                                                                               : r->showUserCenter();
             // A registered view is asked for and waits for its host.
             QCOMPARE(asked.count(), 1);
             QCOMPARE(asked.at(0).at(1).toString(), kind);
@@ -252,10 +256,10 @@ private Q_SLOTS:
                                                 << QStringList{"/index", "/movieDetail?id=7", "/player?id=7"} << "p";
         QTest::newRow("same detail page again") << QStringList{"/movieDetail?id=7"} << "/movieDetail?id=7"
                                                 << QStringList{"/index", "/movieDetail?id=7"} << "";
-        QTest::newRow("same search page again") << QStringList{"/search"} << "/search"
-                                                << QStringList{"/index", "/search"} << "";
-        QTest::newRow("the main page is not stacked on itself") << QStringList{} << "/index" << QStringList{"/index"}
-                                                                << "";
+        QTest::newRow("same search page again")
+            << QStringList{"/search"} << "/search" << QStringList{"/index", "/search"} << "";
+        QTest::newRow("the main page is not stacked on itself")
+            << QStringList{} << "/index" << QStringList{"/index"} << "";
         QTest::newRow("another detail page is pushed over a detail page")
             << QStringList{"/movieDetail?id=7"} << "/movieDetail?id=8"
             << QStringList{"/index", "/movieDetail?id=7", "/movieDetail?id=8"} << "p";

@@ -52,11 +52,13 @@ private Q_SLOTS:
         QQmlEngine engine;
         test::addUiImportPath(engine);
         const std::unique_ptr<QQuickWindow> window = test::showInWindow(
-            engine, "BlackNoticeContiner { dialogArgs: ({ data: { title: \"ئاكونتىڭىز چەكلەندى\", reason: \"سەۋەب\","
-                    " btn_text: \"بىلدىم\", icon: \"\" } }) }");
+            engine,
+            "BlackNoticeContiner { dialogArgs: ({ data: { title: \"ئاكونتىڭىز چەكلەندى\", reason: \"سەۋەب\","
+            " btn_text: \"بىلدىم\", icon: \"\" } }) }");
         QVERIFY(window);
         QQuickItem *root = window->contentItem();
-        QCOMPARE(findItem(root, "blackNoticeTitle")->property("text").toString(), QStringLiteral("ئاكونتىڭىز چەكلەندى"));
+        QCOMPARE(findItem(root, "blackNoticeTitle")->property("text").toString(),
+                 QStringLiteral("ئاكونتىڭىز چەكلەندى"));
         QCOMPARE(findItem(root, "blackNoticeReason")->property("text").toString(), QStringLiteral("سەۋەب"));
 
         int status = -1;

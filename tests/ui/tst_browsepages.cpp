@@ -41,7 +41,8 @@ class TestBrowsePages : public QObject
     // The requests the service received on `path`, oldest first: {"query", "body"}.
     QJsonArray received(const QString &path)
     {
-        const QJsonObject answer = m_env.service.call(QStringLiteral("/dev/received"), {{QStringLiteral("path"), path}});
+        const QJsonObject answer =
+            m_env.service.call(QStringLiteral("/dev/received"), {{QStringLiteral("path"), path}});
         return test::dataOf(answer).value(QLatin1String("list")).toArray();
     }
 

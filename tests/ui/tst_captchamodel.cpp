@@ -19,8 +19,8 @@
 #include <QJsonDocument>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QThread>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -134,8 +134,8 @@ class TestCaptchaModel : public QObject
 
     int gapOf(const Model &model)
     {
-        const QJsonObject gap = m_env.service.call(QStringLiteral("/dev/captcha/gap"),
-                                                   {{QStringLiteral("token"), model.token()}});
+        const QJsonObject gap =
+            m_env.service.call(QStringLiteral("/dev/captcha/gap"), {{QStringLiteral("token"), model.token()}});
         return dataOf(gap).value(QLatin1String("x")).toInt(-1);
     }
 

@@ -111,15 +111,15 @@ private Q_SLOTS:
 
         // A press on the knob's arrow that does not move sends nothing: once the knob has
         // seen the release, a check would already be under way.
-        QSignalSpy released(item("captchaKnobArea"), SIGNAL(released(QQuickMouseEvent*)));
+        QSignalSpy released(item("captchaKnobArea"), SIGNAL(released(QQuickMouseEvent *)));
         QVERIFY(released.isValid());
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(item("captchaKnob")).toPoint());
         QTRY_COMPARE(released.count(), 1);
         QVERIFY(!puzzle->checking());
         QCOMPARE(puzzle->offset(), 0.0);
 
-        const QJsonObject gap = m_env.service.call(QStringLiteral("/dev/captcha/gap"),
-                                                   {{QStringLiteral("token"), puzzle->token()}});
+        const QJsonObject gap =
+            m_env.service.call(QStringLiteral("/dev/captcha/gap"), {{QStringLiteral("token"), puzzle->token()}});
         const int gapX = test::dataOf(gap).value(QLatin1String("x")).toInt(-1);
         QVERIFY(gapX > 0);
 
@@ -135,7 +135,8 @@ private Q_SLOTS:
         QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, (grab + QPointF(gapX - 2, 0)).toPoint());
         QVERIFY(puzzle->checking());
         QTRY_VERIFY_WITH_TIMEOUT(item("captchaBanner")->isVisible(), 10000);
-        QVERIFY(item("captchaBannerText")->property("text").toString().endsWith(QStringLiteral("s مۇۋەپىقىيەتلىك بولدى ")));
+        QVERIFY(
+            item("captchaBannerText")->property("text").toString().endsWith(QStringLiteral("s مۇۋەپىقىيەتلىك بولدى ")));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
         QCOMPARE(finished.first().first().toString(), QStringLiteral("ok"));
     }

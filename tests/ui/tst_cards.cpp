@@ -81,9 +81,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<QVariant>("tags");
         QTest::addColumn<QStringList>("shown");
-        const QStringList five { "a", "b", "c", "d", "e" };
-        QTest::newRow("five") << QVariant(five) << QStringList { "a", "b", "c" };
-        QTest::newRow("two") << QVariant(QStringList { "a", "b" }) << QStringList { "a", "b" };
+        const QStringList five{"a", "b", "c", "d", "e"};
+        QTest::newRow("five") << QVariant(five) << QStringList{"a", "b", "c"};
+        QTest::newRow("two") << QVariant(QStringList{"a", "b"}) << QStringList{"a", "b"};
         QTest::newRow("empty") << QVariant(QStringList()) << QStringList();
         QTest::newRow("missing") << QVariant() << QStringList();
     }
@@ -139,9 +139,9 @@ private Q_SLOTS:
 
     void detailArgsCarryOnlyWhatIsGiven()
     {
-        QCOMPARE(CardRules::detailArgs(QVariant(1)), (QVariantMap { { "isToplam", 1 } }));
+        QCOMPARE(CardRules::detailArgs(QVariant(1)), (QVariantMap{{"isToplam", 1}}));
         QCOMPARE(CardRules::detailArgs(QVariant(0), QVariant(3), QVariant(95)),
-            (QVariantMap { { "isToplam", 0 }, { "setIndex", 3 }, { "curSec", 95 } }));
+                 (QVariantMap{{"isToplam", 0}, {"setIndex", 3}, {"curSec", 95}}));
         QCOMPARE(CardRules::detailArgs(QVariant(), QVariant::fromValue(nullptr), QVariant()), QVariantMap());
     }
 
@@ -189,8 +189,8 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(bool, picture);
         useConfig(false);
-        auto window = show(
-            "MovieRationItem { ratingKey: \"" + key.toUtf8() + "\"; textMode: " + (textMode ? "true" : "false") + " }");
+        auto window = show("MovieRationItem { ratingKey: \"" + key.toUtf8()
+                           + "\"; textMode: " + (textMode ? "true" : "false") + " }");
         QVERIFY(window);
         QQuickItem *badge = part(window.get());
         QCOMPARE(findItem(badge, "ratingText")->property("text").toString(), text);
@@ -229,7 +229,7 @@ private Q_SLOTS:
             useConfig(v);
         auto window = show("MovieFixtItem { width: 163; height: 280; movieId: 3; vPos: \"p.jpg\"; labels: \"hot\";"
                            " name: \"ئات\"; "
-            + progress + " }");
+                           + progress + " }");
         QVERIFY(window);
         QQuickItem *card = part(window.get());
         QCOMPARE(findItem(card, "fixtLabel")->isVisible(), label);
@@ -306,8 +306,8 @@ private Q_SLOTS:
 
     void continerCardsAskForThePosterWidth()
     {
-        auto window
-            = show("MovieItemsContiner { width: 1070; items: [{id: 4, v_pos: \"p\", name: \"a\", score: \"7\"}] }");
+        auto window =
+            show("MovieItemsContiner { width: 1070; items: [{id: 4, v_pos: \"p\", name: \"a\", score: \"7\"}] }");
         QVERIFY(window);
         QQuickItem *line = part(window.get());
         QCOMPARE(line->height(), 330.0);
@@ -386,7 +386,7 @@ private Q_SLOTS:
         QFETCH(int, runs);
         auto window = show("DiyDevider { property int runs: 0; width: 1070; title: \"قىسىم\"; showAll: true;"
                            " allAction: "
-            + action + "; LayoutMirroring.enabled: true; LayoutMirroring.childrenInherit: true }");
+                           + action + "; LayoutMirroring.enabled: true; LayoutMirroring.childrenInherit: true }");
         QVERIFY(window);
         QQuickItem *header = part(window.get());
         QCOMPARE(header->height(), 70.0);
@@ -414,11 +414,11 @@ private Q_SLOTS:
         QVERIFY(back->mapToScene(QPointF()).x() > forward->mapToScene(QPointF()).x());
         const qreal start = row->property("contentX").toReal();
         QTest::mouseClick(window.get(), Qt::LeftButton, {},
-            back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
+                          back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
         QTest::qWait(300);
         QCOMPARE(row->property("contentX").toReal(), start);
         QTest::mouseClick(window.get(), Qt::LeftButton, {},
-            forward->mapToScene(QPointF(forward->width() / 2, forward->height() / 2)).toPoint());
+                          forward->mapToScene(QPointF(forward->width() / 2, forward->height() / 2)).toPoint());
         QTRY_COMPARE(row->property("contentX").toReal(), start - 200);
     }
 
@@ -430,7 +430,7 @@ private Q_SLOTS:
         QQuickItem *view = part(window.get());
         QCOMPARE(view->property("contentX").toReal(), 0.0);
         QWheelEvent wheel(QPointF(200, 50), QPointF(200, 50), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-            Qt::NoScrollPhase, false);
+                          Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(window.get(), &wheel);
         QVERIFY(view->property("contentX").toReal() > 0);
         QCOMPARE(view->property("contentY").toReal(), 0.0);
@@ -449,7 +449,7 @@ private Q_SLOTS:
         QVERIFY(back->mapToScene(QPointF()).x() < title->mapToScene(QPointF()).x());
         QSignalSpy popped(AppRoter::router(), &AppRoter::popped);
         QTest::mouseClick(window.get(), Qt::LeftButton, {},
-            back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
+                          back->mapToScene(QPointF(back->width() / 2, back->height() / 2)).toPoint());
         QCOMPARE(popped.count(), 1);
     }
 

@@ -4,15 +4,15 @@
 
 #include "config/AppFonts.h"
 #include "core/AppState.h"
+#include "core/UtileLinks.h"
 #include "devservice/AccountKit.h"
 #include "model/HomeDataModel.h"
 #include "pages/index/BannerMemory.h"
 #include "pages/index/DiyIndexPageModel.h"
-#include "router/AppRoter.h"
-#include "services/IndexServer.h"
-#include "core/UtileLinks.h"
 #include "player/DiyPlayer.h"
 #include "player/DiyPlayerController.h"
+#include "router/AppRoter.h"
+#include "services/IndexServer.h"
 #include "window/ImageNetworkFactory.h"
 
 #include <QPointer>
@@ -179,8 +179,7 @@ private Q_SLOTS:
             std::sort(thumbs.begin(), thumbs.end(), [](QQuickItem *a, QQuickItem *b) {
                 return a->mapToScene(QPointF()).x() > b->mapToScene(QPointF()).x();
             });
-            QTest::mouseClick(w.get(), Qt::LeftButton, {},
-                              thumbs.at(pick)->mapToScene(QPointF(60, 150)).toPoint());
+            QTest::mouseClick(w.get(), Qt::LeftButton, {}, thumbs.at(pick)->mapToScene(QPointF(60, 150)).toPoint());
             QCOMPARE(visibleTexts(banner, "bannerName"), QSet<QString>{entries.at(pick).name.value()});
             QCOMPARE(BannerMemory::bannerIndex(), pick);
             const QList<QQuickItem *> players = itemsNamed(banner, "previewPlayer");

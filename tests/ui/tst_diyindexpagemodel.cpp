@@ -257,7 +257,8 @@ private Q_SLOTS:
         QCOMPARE(f.model.grid()->rowCount(), gridRow.data->size() + more.size());
         QCOMPARE(shownRows(f.model), idsOf(rows));
         QCOMPARE(feedQueries(log),
-                 (QStringList{query(feed, adoptPage, 0), query(feed, adoptPage + 1, gridId), query(feed, adoptPage + 1, gridId)}));
+                 (QStringList{query(feed, adoptPage, 0), query(feed, adoptPage + 1, gridId),
+                              query(feed, adoptPage + 1, gridId)}));
         QCOMPARE(f.model.feed()->current_page, adoptPage + 1);
 
         // A refresh forgets the grid until the end is reached again.
@@ -334,7 +335,8 @@ private Q_SLOTS:
         }
         const auto restore = qScopeGuard([this] {
             m_service.call(QStringLiteral("/dev/answer"),
-                           {{QStringLiteral("path"), QStringLiteral("/api/Index/homeV4")}, {QStringLiteral("body"), QJsonValue()}});
+                           {{QStringLiteral("path"), QStringLiteral("/api/Index/homeV4")},
+                            {QStringLiteral("body"), QJsonValue()}});
         });
         f.model.refresh();
         QVERIFY(f.model.refreshing());
@@ -379,10 +381,10 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("rowId");
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QStringList>("values");
-        QTest::newRow("title row with three pieces") << qint64(103) << QStringList{"m_type", "ui_type", "tag_type_3"}
-                                                     << QStringList{"2", "category", "2024"};
-        QTest::newRow("title row with two pieces") << qint64(104) << QStringList{"m_type", "ui_type"}
-                                                   << QStringList{"2", "category"};
+        QTest::newRow("title row with three pieces")
+            << qint64(103) << QStringList{"m_type", "ui_type", "tag_type_3"} << QStringList{"2", "category", "2024"};
+        QTest::newRow("title row with two pieces")
+            << qint64(104) << QStringList{"m_type", "ui_type"} << QStringList{"2", "category"};
         QTest::newRow("row without parameters") << qint64(101) << QStringList{} << QStringList{};
     }
     void rowLinkCarriesItsParameters()
@@ -541,21 +543,21 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("mid");
         QTest::addColumn<qint64>("rowCard");
         QTest::addColumn<qint64>("gridCard");
-        QTest::newRow("mid 123") << std::optional<qint64>(5) << std::optional<QString>("123") << qint64(123) << qint64(5);
+        QTest::newRow("mid 123") << std::optional<qint64>(5) << std::optional<QString>("123") << qint64(123)
+                                 << qint64(5);
         QTest::newRow("mid abc") << std::optional<qint64>(5) << std::optional<QString>("abc") << qint64(5) << qint64(5);
         QTest::newRow("mid missing") << std::optional<qint64>(5) << std::optional<QString>() << qint64(5) << qint64(5);
         QTest::newRow("mid empty") << std::optional<qint64>(5) << std::optional<QString>("") << qint64(5) << qint64(5);
-        QTest::newRow("mid with a space") << std::optional<qint64>(5) << std::optional<QString>(" 12") << qint64(5)
-                                          << qint64(5);
-        QTest::newRow("mid with a fraction") << std::optional<qint64>(5) << std::optional<QString>("12.0")
-                                             << qint64(5) << qint64(5);
+        QTest::newRow("mid with a space")
+            << std::optional<qint64>(5) << std::optional<QString>(" 12") << qint64(5) << qint64(5);
+        QTest::newRow("mid with a fraction")
+            << std::optional<qint64>(5) << std::optional<QString>("12.0") << qint64(5) << qint64(5);
         QTest::newRow("mid in hex") << std::optional<qint64>(5) << std::optional<QString>("0x1F") << qint64(5)
                                     << qint64(5);
         QTest::newRow("mid negative") << std::optional<qint64>(5) << std::optional<QString>("-7") << qint64(-7)
                                       << qint64(5);
-        QTest::newRow("mid too long for an integer") << std::optional<qint64>(5)
-                                                     << std::optional<QString>("99999999999999999999") << qint64(5)
-                                                     << qint64(5);
+        QTest::newRow("mid too long for an integer")
+            << std::optional<qint64>(5) << std::optional<QString>("99999999999999999999") << qint64(5) << qint64(5);
         QTest::newRow("nothing") << std::optional<qint64>() << std::optional<QString>() << qint64(0) << qint64(0);
         QTest::newRow("mid only") << std::optional<qint64>() << std::optional<QString>("42") << qint64(42) << qint64(0);
     }
@@ -637,9 +639,8 @@ private Q_SLOTS:
         QTest::newRow("first build selects the first entry") << QList<QVariantList>{build(101, 5, 0)};
         QTest::newRow("a click survives rebuilds of the same row")
             << QList<QVariantList>{build(101, 5, 0), choose(3), build(101, 5, 3), build(101, 5, 3)};
-        QTest::newRow("two banner rows reset each other")
-            << QList<QVariantList>{build(101, 5, 0), choose(3), build(102, 4, 0), choose(2), build(101, 5, 0),
-                                   build(102, 4, 0)};
+        QTest::newRow("two banner rows reset each other") << QList<QVariantList>{
+            build(101, 5, 0), choose(3), build(102, 4, 0), choose(2), build(101, 5, 0), build(102, 4, 0)};
         QTest::newRow("index past the end gives the first")
             << QList<QVariantList>{build(101, 5, 0), choose(4), build(101, 3, 0), build(101, 5, 0)};
         QTest::newRow("a row without entries selects nothing")

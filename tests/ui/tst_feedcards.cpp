@@ -52,7 +52,8 @@ int collectRequests(const test::LogCapture &log)
 
 void click(QQuickWindow *window, QQuickItem *item)
 {
-    QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    QTest::mouseClick(window, Qt::LeftButton, {},
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
 
 } // namespace
@@ -71,7 +72,7 @@ class TestFeedCards : public QObject
         QQmlComponent component(m_engine.get());
         component.setData("import QtQuick\nimport Tamrix.Ui\nWindow { width: 300; height: 500; visible: true\n"
                           "property var hits: []\n"
-                          + body + "\n}",
+                              + body + "\n}",
                           QUrl(QStringLiteral("qrc:/test/Cards.qml")));
         std::unique_ptr<QQuickWindow> w(qobject_cast<QQuickWindow *>(component.create()));
         if (!w)
@@ -83,7 +84,7 @@ class TestFeedCards : public QObject
     {
         return "MovieWidgetV3 { width: 185; height: 370; name: \"ئاتا\"; score: \"8.6\"\n"
                "collectCallback: function(state) { hits = hits.concat([state]) }\n"
-               + props + " }";
+            + props + " }";
     }
 
 private Q_SLOTS:
@@ -114,8 +115,8 @@ private Q_SLOTS:
         QTest::addColumn<bool>("button");
         QTest::addColumn<QString>("icon");
         QTest::newRow("collected, three tags")
-            << QByteArray("collected: true; tags: [\"كومېدىيە\", \"ئائىلە\", \"2024\"]") << QStringList{"كومېدىيە", "ئائىلە", "2024"}
-            << true << "qrc:/assets/svg/bookmark/bookmark_checkd.svg";
+            << QByteArray("collected: true; tags: [\"كومېدىيە\", \"ئائىلە\", \"2024\"]")
+            << QStringList{"كومېدىيە", "ئائىلە", "2024"} << true << "qrc:/assets/svg/bookmark/bookmark_checkd.svg";
         QTest::newRow("not collected, no tags") << QByteArray("collected: false; tags: []") << QStringList{} << true
                                                 << "qrc:/assets/svg/bookmark/bookmark.svg";
         QTest::newRow("no collect state, tags null") << QByteArray("tags: null") << QStringList{} << false << QString();
@@ -163,8 +164,8 @@ private Q_SLOTS:
         // Each click toggles on the service; the card follows the answers.
         QTest::newRow("a title, twice") << qint64(5) << QVariantList{true, false}
                                         << "qrc:/assets/svg/bookmark/bookmark.svg";
-        QTest::newRow("a collection, once") << qint64(501) << QVariantList{true}
-                                            << "qrc:/assets/svg/bookmark/bookmark_checkd.svg";
+        QTest::newRow("a collection, once")
+            << qint64(501) << QVariantList{true} << "qrc:/assets/svg/bookmark/bookmark_checkd.svg";
         // The service refuses an unknown title: nothing changes.
         QTest::newRow("refused") << qint64(999999) << QVariantList{} << "qrc:/assets/svg/bookmark/bookmark.svg";
     }
@@ -186,8 +187,8 @@ private Q_SLOTS:
         const int clicks = hits.isEmpty() ? 1 : int(hits.size());
         for (int i = 0; i < clicks; ++i) {
             click(w.get(), itemNamed(w->contentItem(), "collectButton"));
-            QTRY_COMPARE_WITH_TIMEOUT(log.lines().count(QStringLiteral("[/tvapi/UserMovieControl/addFavoriteList, OK, 200]")),
-                                      i + 1, 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(
+                log.lines().count(QStringLiteral("[/tvapi/UserMovieControl/addFavoriteList, OK, 200]")), i + 1, 20000);
             QTRY_COMPARE(w->property("hits").toList().size(), std::min<qsizetype>(i + 1, hits.size()));
         }
         QTest::qWait(50);
@@ -225,7 +226,8 @@ private Q_SLOTS:
     // when it lands, as start-up hands it over.
     void badgesAndLabelsComeWithTheConfiguration()
     {
-        auto w = window(card("ratingKey: \"1\"") + "\nMovieItem3x2 { y: 380; width: 163; movieId: 5; labels: \"hot\" }");
+        auto w =
+            window(card("ratingKey: \"1\"") + "\nMovieItem3x2 { y: 380; width: 163; movieId: 5; labels: \"hot\" }");
         QVERIFY(w);
         QQuickItem *root = w->contentItem();
         QQuickItem *badge = itemNamed(root, "ratingImage");

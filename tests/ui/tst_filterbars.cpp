@@ -86,11 +86,12 @@ private Q_SLOTS:
 
         QQmlEngine engine;
         test::addUiImportPath(engine);
-        auto window = test::showInWindow(engine, "FilterBarV2 { id: bar; property var handed: null; objectName: \"bar\"; width: 800; "
-                                                 "params: "
-                                                     + params + "; rows: " + kRows
-                                                     + "; onChange: function(s) { bar.handed = s } }",
-                                         {800, 200});
+        auto window =
+            test::showInWindow(engine,
+                               "FilterBarV2 { id: bar; property var handed: null; objectName: \"bar\"; width: 800; "
+                               "params: "
+                                   + params + "; rows: " + kRows + "; onChange: function(s) { bar.handed = s } }",
+                               {800, 200});
         QVERIFY(window);
         QQuickItem *bar = test::findItem(window->contentItem(), QStringLiteral("bar"));
         QVERIFY(bar);
@@ -98,7 +99,8 @@ private Q_SLOTS:
 
         QQuickItem *chip = chipWithText(bar, tap);
         QVERIFY(chip);
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, chip->mapToScene({chip->width() / 2, chip->height() / 2}).toPoint());
+        QTest::mouseClick(window.get(), Qt::LeftButton, {},
+                          chip->mapToScene({chip->width() / 2, chip->height() / 2}).toPoint());
         QTRY_COMPARE(chosen(bar), chosenAfter);
         QCOMPARE(bar->property("handed").toMap(), handed);
         // Chosen chips are green with white text, the rest dark with grey text.
@@ -117,12 +119,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tap");
         QTest::addColumn<int>("handedType");
 
-        QTest::newRow("all chip with id 0, tapped: -1") << QByteArray("[rows[0][0]]") << QStringLiteral("بارلىق")
-                                                       << QStringLiteral("بارلىق") << -1;
-        QTest::newRow("a type, then another") << QByteArray("[rows[0][2]]") << QStringLiteral("تىياتىر")
-                                              << QStringLiteral("كىنو") << 1;
-        QTest::newRow("no chip for the type: all shows") << QByteArray("[]") << QStringLiteral("بارلىق")
-                                                         << QStringLiteral("دوڭمەن") << 4;
+        QTest::newRow("all chip with id 0, tapped: -1")
+            << QByteArray("[rows[0][0]]") << QStringLiteral("بارلىق") << QStringLiteral("بارلىق") << -1;
+        QTest::newRow("a type, then another")
+            << QByteArray("[rows[0][2]]") << QStringLiteral("تىياتىر") << QStringLiteral("كىنو") << 1;
+        QTest::newRow("no chip for the type: all shows")
+            << QByteArray("[]") << QStringLiteral("بارلىق") << QStringLiteral("دوڭمەن") << 4;
     }
     void typeBarSelection()
     {
@@ -133,12 +135,13 @@ private Q_SLOTS:
 
         QQmlEngine engine;
         test::addUiImportPath(engine);
-        auto window = test::showInWindow(engine, "FilterPageModel { id: page }\n"
-                                                 "FilterBar { id: bar; property var handed: null; objectName: \"bar\"; "
-                                                 "width: 800; rows: page.typeRows; "
-                                                 "initialItems: "
-                                                     + QByteArray(initial).replace("rows", "page.typeRows")
-                                                     + "; onChange: function(s) { bar.handed = s } }",
+        auto window = test::showInWindow(engine,
+                                         "FilterPageModel { id: page }\n"
+                                         "FilterBar { id: bar; property var handed: null; objectName: \"bar\"; "
+                                         "width: 800; rows: page.typeRows; "
+                                         "initialItems: "
+                                             + QByteArray(initial).replace("rows", "page.typeRows")
+                                             + "; onChange: function(s) { bar.handed = s } }",
                                          {800, 100});
         QVERIFY(window);
         QQuickItem *bar = test::findItem(window->contentItem(), QStringLiteral("bar"));
@@ -146,7 +149,8 @@ private Q_SLOTS:
         QCOMPARE(chosen(bar), QStringList{chosenAtStart});
         QQuickItem *chip = chipWithText(bar, tap);
         QVERIFY(chip);
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, chip->mapToScene({chip->width() / 2, chip->height() / 2}).toPoint());
+        QTest::mouseClick(window.get(), Qt::LeftButton, {},
+                          chip->mapToScene({chip->width() / 2, chip->height() / 2}).toPoint());
         QTRY_COMPARE(bar->property("handed").toMap().value("tag_type_99").toInt(), handedType);
         QCOMPARE(chosen(bar), QStringList{tap});
     }

@@ -45,8 +45,7 @@ QString params(const QString &inner)
 }
 
 // Runs `action` and waits for the load it starts; false when none ends in time.
-template<class F>
-bool loads(FilterPageModel &model, F action, bool expectOk = true)
+template <class F> bool loads(FilterPageModel &model, F action, bool expectOk = true)
 {
     QSignalSpy done(&model, &FilterPageModel::loadFinished);
     action();
@@ -88,7 +87,8 @@ struct Page
         tagBar.selectFromParams(model.openParams());
         QObject::connect(&typeBar, &FilterBarModel::changed, &model, &FilterPageModel::typeChanged);
         QObject::connect(&tagBar, &FilterBarModel::changed, &model, &FilterPageModel::tagChanged);
-        QObject::connect(&model, &FilterPageModel::tagRowsChanged, &tagBar, [this] { tagBar.setRows(model.tagRows()); });
+        QObject::connect(&model, &FilterPageModel::tagRowsChanged, &tagBar,
+                         [this] { tagBar.setRows(model.tagRows()); });
     }
     FilterPageModel model;
     FilterBarModel typeBar;
@@ -127,8 +127,8 @@ private Q_SLOTS:
         QTest::newRow("link: m_type, ui_type and a tag")
             << QVariantMap{{"m_type", "2"}, {"ui_type", "category"}, {"tag_type_1", "12"}}
             << params("m_type: 2, page: 1, tag_type_1: 12, type: 2") << qint64(2) << qint64(1) << qint64(12);
-        QTest::newRow("type all") << QVariantMap{{"type", "all"}} << params("page: 1, type: 0") << qint64(0) << qint64(1)
-                                  << qint64(-1);
+        QTest::newRow("type all") << QVariantMap{{"type", "all"}} << params("page: 1, type: 0") << qint64(0)
+                                  << qint64(1) << qint64(-1);
         QTest::newRow("no type") << QVariantMap{} << params("page: 1, type: 0") << qint64(0) << qint64(2) << qint64(-1);
     }
     void openingParameters()
@@ -152,8 +152,8 @@ private Q_SLOTS:
         for (const QVariant &chip : FilterPageModel::typeRows().first().toList())
             QCOMPARE(page.typeBar.checkSelect(chip.toMap()), chip.toMap().value("id").toLongLong() == typeChip);
         QVERIFY(done.first().first().toBool());
-        const QVariantMap chosen = tagChip == -1 ? allChipOf(page.model.tagRows(), tagRow)
-                                                 : chipOf(page.model.tagRows(), tagRow, tagChip);
+        const QVariantMap chosen =
+            tagChip == -1 ? allChipOf(page.model.tagRows(), tagRow) : chipOf(page.model.tagRows(), tagRow, tagChip);
         QVERIFY(!chosen.isEmpty());
         QVERIFY(page.tagBar.checkSelect(chosen));
     }
@@ -206,8 +206,9 @@ private Q_SLOTS:
         const QVariantMap region = chipOf(page.model.tagRows(), 2, 21);
         QVERIFY(loads(page.model, [&] { page.tagBar.tap(region); }));
         // Rows never chosen send -1; "m_type" is no longer sent; the current type still is.
-        QCOMPARE(filterQueries(log),
-                 QStringList{params("page: 1, tag_type_1: 11, tag_type_2: 21, tag_type_3: -1, tag_type_4: -1, type: 1")});
+        QCOMPARE(
+            filterQueries(log),
+            QStringList{params("page: 1, tag_type_1: 11, tag_type_2: 21, tag_type_3: -1, tag_type_4: -1, type: 1")});
         QCOMPARE(page.model.list()->current_page, 1);
         for (const MovieDetail &m : page.model.titles()->titles())
             QCOMPARE(m.type, 1);
@@ -263,7 +264,8 @@ private Q_SLOTS:
         ServiceProfile down = ServiceProfile::current();
         down.apiBaseUrl = QStringLiteral("https://127.0.0.1:1/");
         ServiceProfile::setCurrent(down);
-        QVERIFY(loads(page.model, [&] { page.model.loadMore(); }, false));
+        QVERIFY(loads(
+            page.model, [&] { page.model.loadMore(); }, false));
         QCOMPARE(page.model.loadState(), QStringLiteral("failed"));
         QCOMPARE(page.model.titles()->count(), shown);
         QCOMPARE(page.model.list()->current_page, 1);
@@ -273,7 +275,8 @@ private Q_SLOTS:
         QVERIFY(filterQueries(quiet).isEmpty());
 
         // A failed refresh ends its spinner and keeps the grid.
-        QVERIFY(loads(page.model, [&] { page.model.refresh(); }, false));
+        QVERIFY(loads(
+            page.model, [&] { page.model.refresh(); }, false));
         QVERIFY(!page.model.refreshing());
         QCOMPARE(page.model.titles()->count(), shown);
 
@@ -284,7 +287,8 @@ private Q_SLOTS:
         QVERIFY(done.wait(20000));
         QCOMPARE(page.model.list()->current_page, 2);
         ServiceProfile::setCurrent(down);
-        QVERIFY(loads(page.model, [&] { page.model.loadMore(); }, false));
+        QVERIFY(loads(
+            page.model, [&] { page.model.loadMore(); }, false));
         m_service.pointClientHere();
         test::LogCapture log;
         QVERIFY(loads(page.model, [&] { page.model.retryLoad(); }));
@@ -299,11 +303,12 @@ private Q_SLOTS:
         test::HttpsTestServer server;
         QVERIFY(test::pointClientAt(server));
         const QByteArray row = "{\"id\":9,\"ui_type\":8,\"name\":\"n\",\"more_params\":\"" + link.toUtf8()
-                               + "\",\"data\":[{\"id\":1,\"name\":\"a\"}]}";
-        server.script(QStringLiteral("/api/Index/homeV4"),
-                      test::ScriptedAnswer::json("{\"code\":1,\"msg\":\"\",\"isJiami\":false,\"data\":{\"current_page\":1,"
-                                                 "\"last_page\":1,\"data\":["
-                                                 + row + "]}}"));
+            + "\",\"data\":[{\"id\":1,\"name\":\"a\"}]}";
+        server.script(
+            QStringLiteral("/api/Index/homeV4"),
+            test::ScriptedAnswer::json("{\"code\":1,\"msg\":\"\",\"isJiami\":false,\"data\":{\"current_page\":1,"
+                                       "\"last_page\":1,\"data\":["
+                                       + row + "]}}"));
         DiyIndexPageModel feed;
         QSignalSpy refreshed(&feed, &DiyIndexPageModel::refreshed);
         feed.refresh();

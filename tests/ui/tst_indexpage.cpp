@@ -84,7 +84,7 @@ private Q_SLOTS:
     {
         IndexPageModel model;
         const QVariantList tabs = model.tabs();
-        const QStringList titles = {u"تەۋسىيە"_qs, u"كىنو"_qs, u"تىياتىر"_qs, u"سەنئەت"_qs,
+        const QStringList titles = {u"تەۋسىيە"_qs, u"كىنو"_qs,   u"تىياتىر"_qs,    u"سەنئەت"_qs,
                                     u"دوڭمەن"_qs,  u"تۈرلەر"_qs, u"كۆرگەنلىرىم"_qs};
         const QStringList icons = {"home", "filmstrip", "television", "microphone", "emoticon", "view-grid", "inbox"};
         QCOMPARE(tabs.size(), 7);
@@ -159,16 +159,15 @@ private Q_SLOTS:
         QTest::addColumn<QVariant>("storedId");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("status");
-        QTest::newRow("user with a name") << makeUser(42, u"ئالىم"_qs) << QVariant(42) << u"ئالىم"_qs
-                                          << u"مىھمان"_qs;
-        QTest::newRow("user without an id stores 0") << makeUser(std::nullopt, u"ئالىم"_qs) << QVariant(0)
-                                                     << u"ئالىم"_qs << u"مىھمان"_qs;
-        QTest::newRow("user without a name") << makeUser(7, std::nullopt) << QVariant(7) << u"چىكىپ كىرىڭ"_qs
-                                             << QString();
-        QTest::newRow("user with an empty name") << makeUser(7, QString()) << QVariant(7) << u"چىكىپ كىرىڭ"_qs
-                                                 << QString();
-        QTest::newRow("signed out writes nothing") << std::optional<tamrix::UserModel>() << QVariant()
-                                                   << u"چىكىپ كىرىڭ"_qs << QString();
+        QTest::newRow("user with a name") << makeUser(42, u"ئالىم"_qs) << QVariant(42) << u"ئالىم"_qs << u"مىھمان"_qs;
+        QTest::newRow("user without an id stores 0")
+            << makeUser(std::nullopt, u"ئالىم"_qs) << QVariant(0) << u"ئالىم"_qs << u"مىھمان"_qs;
+        QTest::newRow("user without a name")
+            << makeUser(7, std::nullopt) << QVariant(7) << u"چىكىپ كىرىڭ"_qs << QString();
+        QTest::newRow("user with an empty name")
+            << makeUser(7, QString()) << QVariant(7) << u"چىكىپ كىرىڭ"_qs << QString();
+        QTest::newRow("signed out writes nothing")
+            << std::optional<tamrix::UserModel>() << QVariant() << u"چىكىپ كىرىڭ"_qs << QString();
     }
     void userEventsStoreIdAndShowUser()
     {
@@ -312,8 +311,9 @@ private Q_SLOTS:
         QStringList titles;
         for (QQuickItem *t : itemsNamed(page, QStringLiteral("tabTitle")))
             titles << t->property("text").toString();
-        QCOMPARE(titles, (QStringList{u"تەۋسىيە"_qs, u"كىنو"_qs, u"تىياتىر"_qs, u"سەنئەت"_qs, u"دوڭمەن"_qs,
-                                      u"تۈرلەر"_qs, u"كۆرگەنلىرىم"_qs}));
+        QCOMPARE(titles,
+                 (QStringList{u"تەۋسىيە"_qs, u"كىنو"_qs, u"تىياتىر"_qs, u"سەنئەت"_qs, u"دوڭمەن"_qs, u"تۈرلەر"_qs,
+                              u"كۆرگەنلىرىم"_qs}));
 
         auto *name = page->findChild<QQuickItem *>(QStringLiteral("userName"));
         QVERIFY(name);

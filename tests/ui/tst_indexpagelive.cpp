@@ -89,7 +89,7 @@ private Q_SLOTS:
 
         // The refresh may have landed before the page existed; a sign-in event reaches it now.
         AppConfigModel::instance().updateUserModel(AppState::currentUser() ? std::optional(*AppState::currentUser())
-                                                                            : std::nullopt);
+                                                                           : std::nullopt);
         QQuickItem *name = findItem(window->contentItem(), QStringLiteral("userName"));
         QVERIFY(name);
         QTRY_COMPARE_WITH_TIMEOUT(name->property("text").toString(), QStringLiteral("سىناق ئەزا"), 20000);
@@ -129,7 +129,8 @@ private Q_SLOTS:
         test::addUiImportPath(engine);
         auto window = test::showInWindow(engine, "IndexPage { objectName: \"page\"; anchors.fill: parent }");
         QVERIFY(window);
-        auto *page = findItem(window->contentItem(), QStringLiteral("page"))->property("model").value<IndexPageModel *>();
+        auto *page =
+            findItem(window->contentItem(), QStringLiteral("page"))->property("model").value<IndexPageModel *>();
         QVERIFY(page);
         // The page has been on screen for its second, and nothing was waiting.
         QTRY_VERIFY_WITH_TIMEOUT(page->promptArmed(), 5000);

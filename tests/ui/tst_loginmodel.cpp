@@ -137,7 +137,7 @@ class TestLoginModel : public QObject
     // Loads the configuration with "V" as given (a null value: absent).
     bool loadConfigWithV(const QJsonValue &v)
     {
-        hook(QStringLiteral("/dev/config"), { { QStringLiteral("V"), v } });
+        hook(QStringLiteral("/dev/config"), {{QStringLiteral("V"), v}});
         bool loaded = false;
         AppConfigModel::instance().reload([&loaded](const QJsonObject &) { loaded = true; });
         return QTest::qWaitFor([&] { return loaded; }, 20000);
@@ -181,8 +181,9 @@ private Q_SLOTS:
         QVERIFY(model->polling());
         QCOMPARE(signedIn.count(), 0);
 
-        const QJsonObject scan = hook(QStringLiteral("/dev/qr/scan"),
-            { { QStringLiteral("uniq_id"), model->qrId() }, { QStringLiteral("mobile"), memberMobile } });
+        const QJsonObject scan =
+            hook(QStringLiteral("/dev/qr/scan"),
+                 {{QStringLiteral("uniq_id"), model->qrId()}, {QStringLiteral("mobile"), memberMobile}});
         QCOMPARE(test::codeOf(scan), 1);
         QTRY_COMPARE_WITH_TIMEOUT(signedIn.count(), 1, 20000);
         QTRY_COMPARE(witness.users.size(), 1);
@@ -208,7 +209,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("notice");
 
         QTest::newRow("declined on the phone (8): its message")
-            << "/dev/qr/scan" << memberMobile << true << QStringList { QStringLiteral("تېلېفوندا كىرىش رەت قىلىندى") }
+            << "/dev/qr/scan" << memberMobile << true << QStringList{QStringLiteral("تېلېفوندا كىرىش رەت قىلىندى")}
             << false;
         QTest::newRow("expired (3): silently") << "/dev/qr/expire" << QString() << false << QStringList() << false;
         QTest::newRow("blocked account (-7): the notice")
@@ -230,7 +231,7 @@ private Q_SLOTS:
         QVERIFY(model);
         QSignalSpy signedIn(model.get(), &LoginContinerModel::signedIn);
 
-        QJsonObject body { { QStringLiteral("uniq_id"), model->qrId() } };
+        QJsonObject body{{QStringLiteral("uniq_id"), model->qrId()}};
         if (!mobile.isEmpty())
             body.insert(QStringLiteral("mobile"), mobile);
         if (decline)
@@ -247,8 +248,8 @@ private Q_SLOTS:
         if (notice) {
             QCOMPARE(asked.count(), 1);
             QCOMPARE(asked.at(0).at(1).toString(), QStringLiteral("blackNotice"));
-            const QVariantMap data
-                = AppRoter::router()->dialogArgs(asked.at(0).at(0).toInt()).value(QStringLiteral("data")).toMap();
+            const QVariantMap data =
+                AppRoter::router()->dialogArgs(asked.at(0).at(0).toInt()).value(QStringLiteral("data")).toMap();
             QVERIFY(!data.value(QStringLiteral("title")).toString().isEmpty());
             QVERIFY(!data.value(QStringLiteral("btn_text")).toString().isEmpty());
         } else {
@@ -281,8 +282,9 @@ private Q_SLOTS:
         QVERIFY(model->polling());
 
         QSignalSpy signedIn(model.get(), &LoginContinerModel::signedIn);
-        QCOMPARE(test::codeOf(hook(QStringLiteral("/dev/qr/scan"),
-                     { { QStringLiteral("uniq_id"), model->qrId() }, { QStringLiteral("mobile"), memberMobile } })),
+        QCOMPARE(
+            test::codeOf(hook(QStringLiteral("/dev/qr/scan"),
+                              {{QStringLiteral("uniq_id"), model->qrId()}, {QStringLiteral("mobile"), memberMobile}})),
             1);
         QTRY_COMPARE_WITH_TIMEOUT(signedIn.count(), 1, 20000);
     }
@@ -313,7 +315,7 @@ private Q_SLOTS:
             if (!first.isEmpty() || model.qrId().isEmpty())
                 return;
             first = model.qrId();
-            QJsonObject body { { QStringLiteral("uniq_id"), first } };
+            QJsonObject body{{QStringLiteral("uniq_id"), first}};
             if (decline) {
                 body.insert(QStringLiteral("mobile"), memberMobile);
                 body.insert(QStringLiteral("decline"), true);
@@ -377,8 +379,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("phone");
         QTest::addColumn<QString>("secret"); // the password or the SMS code
-        QTest::addColumn<QString>("toast"); // the refusal, or "" when it goes out
-        QTest::addColumn<QString>("path"); // what goes out instead ("" for the captcha)
+        QTest::addColumn<QString>("toast");  // the refusal, or "" when it goes out
+        QTest::addColumn<QString>("path");   // what goes out instead ("" for the captcha)
 
         const QString noPhone = QStringLiteral("تېلىفۇن نۇمۇرىڭىزنى كىرگۈزۈڭ");
         const QString shortPhone = QStringLiteral("تېلىفۇن نۇمۇرىڭىز 11 خانىگە توشمىدى");
@@ -448,7 +450,7 @@ private Q_SLOTS:
         }
 
         if (!toast.isEmpty()) {
-            QCOMPARE(toastTexts(toasted), QStringList { toast });
+            QCOMPARE(toastTexts(toasted), QStringList{toast});
             QCOMPARE(asked.count(), 0);
             QVERIFY(!model.busy());
             QCOMPARE(busy.count(), 0);
@@ -488,7 +490,7 @@ private Q_SLOTS:
         model.setPhone(smsOnlyMobile);
         QSignalSpy toasted(Toast::instance(), &Toast::shown);
         EventBus::instance().fire(captchaEvent(token, pointJson));
-        QTRY_COMPARE(toastTexts(toasted), QStringList { textCaptchaAgain });
+        QTRY_COMPARE(toastTexts(toasted), QStringList{textCaptchaAgain});
         QCOMPARE(sent(pathSendSms), 0);
         QVERIFY(!model.counting());
     }
@@ -496,7 +498,7 @@ private Q_SLOTS:
     void countdownAfterTheCodeIsSent()
     {
         const QString mobile = QStringLiteral("13800000002");
-        hook(QStringLiteral("/dev/sms/expire"), { { QStringLiteral("mobile"), mobile } });
+        hook(QStringLiteral("/dev/sms/expire"), {{QStringLiteral("mobile"), mobile}});
         QVERIFY(loadConfigWithV(true));
         LoginContinerModel model;
         model.setCountdownTickForTests(20);
@@ -522,7 +524,7 @@ private Q_SLOTS:
         model.requestSms();
         QCOMPARE(asked.count(), 0);
         EventBus::instance().fire(captchaEvent(token, pointJson));
-        QTRY_COMPARE(toastTexts(toasted), QStringList { textWaitCountdown });
+        QTRY_COMPARE(toastTexts(toasted), QStringList{textWaitCountdown});
         QCOMPARE(sent(pathSendSms), 1);
 
         QTRY_VERIFY_WITH_TIMEOUT(!model.counting(), 20000);
@@ -548,14 +550,14 @@ private Q_SLOTS:
         QSignalSpy toasted(Toast::instance(), &Toast::shown);
         // A captcha the service never accepted.
         EventBus::instance().fire(captchaEvent(QStringLiteral("not-a-token"), QStringLiteral("{\"x\":1,\"y\":5}")));
-        QTRY_COMPARE_WITH_TIMEOUT(toastTexts(toasted), QStringList { QStringLiteral("ئاۋۋال دەلىللەڭ") }, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(toastTexts(toasted), QStringList{QStringLiteral("ئاۋۋال دەلىللەڭ")}, 20000);
         QCOMPARE(sent(pathSendSms), 1);
         QVERIFY(!model.counting());
     }
 
     void smsSignInEndToEnd()
     {
-        hook(QStringLiteral("/dev/sms/expire"), { { QStringLiteral("mobile"), smsOnlyMobile } });
+        hook(QStringLiteral("/dev/sms/expire"), {{QStringLiteral("mobile"), smsOnlyMobile}});
         QVERIFY(loadConfigWithV(true));
         SignInWitness witness;
         LoginContinerModel model;
@@ -568,10 +570,10 @@ private Q_SLOTS:
         QVERIFY(!token.isEmpty());
         EventBus::instance().fire(captchaEvent(token, pointJson));
         QTRY_VERIFY_WITH_TIMEOUT(model.counting(), 20000);
-        const QString code
-            = test::dataOf(hook(QStringLiteral("/dev/sms/last"), { { QStringLiteral("mobile"), smsOnlyMobile } }))
-                  .value(QLatin1String("code"))
-                  .toString();
+        const QString code =
+            test::dataOf(hook(QStringLiteral("/dev/sms/last"), {{QStringLiteral("mobile"), smsOnlyMobile}}))
+                .value(QLatin1String("code"))
+                .toString();
         QCOMPARE(code.size(), 6);
 
         // A wrong code: busy ends and the service's message shows.
@@ -599,8 +601,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("toasts");
 
         QTest::newRow("right") << memberPassword << true << QStringList();
-        QTest::newRow("wrong: the service's message") << QStringLiteral(
-            "tamrix124") << false << QStringList { QStringLiteral("تېلىفۇن نومۇرى ياكى مەخپىي نومۇر خاتا") };
+        QTest::newRow("wrong: the service's message")
+            << QStringLiteral("tamrix124") << false
+            << QStringList{QStringLiteral("تېلىفۇن نومۇرى ياكى مەخپىي نومۇر خاتا")};
     }
 
     void passwordSignIn()
@@ -654,9 +657,9 @@ private Q_SLOTS:
         model.passwordLogin();
         QTRY_COMPARE_WITH_TIMEOUT(asked.count(), 1, 20000);
         QCOMPARE(asked.at(0).at(1).toString(), QStringLiteral("blackNotice"));
-        const QVariantMap data
-            = AppRoter::router()->dialogArgs(asked.at(0).at(0).toInt()).value(QStringLiteral("data")).toMap();
-        for (const char *key : { "title", "reason", "btn_text", "icon" })
+        const QVariantMap data =
+            AppRoter::router()->dialogArgs(asked.at(0).at(0).toInt()).value(QStringLiteral("data")).toMap();
+        for (const char *key : {"title", "reason", "btn_text", "icon"})
             QVERIFY2(!data.value(QLatin1String(key)).toString().isEmpty(), key);
         QVERIFY(!model.busy());
         QCOMPARE(signedIn.count(), 0);
@@ -679,7 +682,7 @@ private Q_SLOTS:
         const int checks = sent(pathCheck);
         // Scanned after the dialog is gone: nobody signs in.
         hook(QStringLiteral("/dev/qr/scan"),
-            { { QStringLiteral("uniq_id"), ticket }, { QStringLiteral("mobile"), memberMobile } });
+             {{QStringLiteral("uniq_id"), ticket}, {QStringLiteral("mobile"), memberMobile}});
         QVERIFY(pollSettled(20));
         QCOMPARE(sent(pathCheck), checks);
         QCOMPARE(EventBus::instance().subscriberCount<SmsCaptchaEvent>(), subscribers);

@@ -63,8 +63,9 @@ class TestLoginView : public QObject
 
     std::unique_ptr<QQuickWindow> show(const QString &dialog)
     {
-        return test::showInWindow(*m_engine, (dialog + QStringLiteral(" { objectName: \"dialog\"; anchors.fill: parent }")).toUtf8(),
-                                  {400, 520});
+        return test::showInWindow(
+            *m_engine, (dialog + QStringLiteral(" { objectName: \"dialog\"; anchors.fill: parent }")).toUtf8(),
+            {400, 520});
     }
 
 private Q_SLOTS:
@@ -105,9 +106,9 @@ private Q_SLOTS:
         QStringList modeTexts;
         for (QQuickItem *text : itemsNamed(root, QStringLiteral("modeText")))
             modeTexts << text->property("text").toString();
-        QCOMPARE(modeTexts,
-            (QStringList {
-                QStringLiteral("ئۈندىدار"), QStringLiteral("مەخپىي نۇمۇر"), QStringLiteral("قىسقا ئۇچۇر") }));
+        QCOMPARE(
+            modeTexts,
+            (QStringList{QStringLiteral("ئۈندىدار"), QStringLiteral("مەخپىي نۇمۇر"), QStringLiteral("قىسقا ئۇچۇر")}));
 
         QQuickItem *qrView = findItem(root, QStringLiteral("qrView"));
         QQuickItem *passwordView = findItem(root, QStringLiteral("passwordView"));
@@ -119,7 +120,7 @@ private Q_SLOTS:
         QCOMPARE(panel->size(), QSizeF(280, 280));
         QCOMPARE(panel->property("color").value<QColor>(), QColor(0x48, 0x46, 0x44));
         QCOMPARE(findItem(root, QStringLiteral("qrHint"))->property("text").toString(),
-            QStringLiteral("ئۈندىداردا سىكانېرلاڭ"));
+                 QStringLiteral("ئۈندىداردا سىكانېرلاڭ"));
         QTRY_VERIFY_WITH_TIMEOUT(!login->qrImageUrl().isEmpty(), 20000);
         QQuickItem *image = findItem(root, QStringLiteral("qrImage"));
         QCOMPARE(image->property("src").toString(), login->qrImageUrl());
@@ -134,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(findItem(root, QStringLiteral("modeButton0"))->property("color").value<QColor>().alpha(), 0);
         // Right to left: the first mode sits at the right.
         QVERIFY(findItem(root, QStringLiteral("modeButton0"))->mapToScene(QPointF()).x()
-            > passwordButton->mapToScene(QPointF()).x());
+                > passwordButton->mapToScene(QPointF()).x());
 
         QQuickItem *phone = findItem(root, QStringLiteral("passwordPhone"));
         QQuickItem *password = findItem(root, QStringLiteral("passwordInput"));
@@ -142,10 +143,10 @@ private Q_SLOTS:
         QCOMPARE(password->property("placeholderText").toString(), QStringLiteral("مەخپىي نۇمۇرىڭىزنى كىرگۈزۈڭ"));
         QCOMPARE(phone->property("font").value<QFont>().family(), QStringLiteral("ALKATIPBasmaTom"));
         QCOMPARE(phone->property("font").value<QFont>().pixelSize(), 16);
-        QCOMPARE(
-            findItem(root, QStringLiteral("passwordLogin"))->property("text").toString(), QStringLiteral("كىرىمەن"));
+        QCOMPARE(findItem(root, QStringLiteral("passwordLogin"))->property("text").toString(),
+                 QStringLiteral("كىرىمەن"));
         QCOMPARE(findItem(root, QStringLiteral("registerButton"))->property("text").toString(),
-            QStringLiteral("تىزىملىتىمەن"));
+                 QStringLiteral("تىزىملىتىمەن"));
 
         // Typed text reaches the model, in the Latin face.
         phone->forceActiveFocus();
@@ -173,13 +174,13 @@ private Q_SLOTS:
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(findItem(root, QStringLiteral("registerButton"))));
         QCOMPARE(login->mode(), int(LoginContinerModel::SmsMode));
         QVERIFY(!passwordView->isVisible() && smsView->isVisible());
-        QCOMPARE(
-            findItem(root, QStringLiteral("smsPhone"))->property("text").toString(), QStringLiteral("13800000001"));
+        QCOMPARE(findItem(root, QStringLiteral("smsPhone"))->property("text").toString(),
+                 QStringLiteral("13800000001"));
         QQuickItem *code = findItem(root, QStringLiteral("smsCode"));
         QCOMPARE(code->property("placeholderText").toString(), QStringLiteral("تەستىق كودنى كىرگۈزۈڭ "));
         QCOMPARE(findItem(root, QStringLiteral("smsSend"))->width(), 110.0);
-        QCOMPARE(
-            findItem(root, QStringLiteral("smsSendText"))->property("text").toString(), QStringLiteral("يوللايمەن"));
+        QCOMPARE(findItem(root, QStringLiteral("smsSendText"))->property("text").toString(),
+                 QStringLiteral("يوللايمەن"));
         QCOMPARE(findItem(root, QStringLiteral("smsLogin"))->property("text").toString(), QStringLiteral("كىرىمەن"));
         code->forceActiveFocus();
         typeText(window.get(), QStringLiteral("123456"));
@@ -235,16 +236,16 @@ private Q_SLOTS:
         QTest::addColumn<QJsonArray>("entries");
         QTest::addColumn<QString>("url");
 
-        const QJsonObject a { { "title", "a" }, { "url", "cdn/customer/a.png" } };
-        const QJsonObject b { { "title", "b" }, { "url", "cdn/customer/b.png" } };
-        const QJsonObject noUrl { { "title", "c" } };
-        const QJsonObject emptyUrl { { "title", "d" }, { "url", "" } };
+        const QJsonObject a{{"title", "a"}, {"url", "cdn/customer/a.png"}};
+        const QJsonObject b{{"title", "b"}, {"url", "cdn/customer/b.png"}};
+        const QJsonObject noUrl{{"title", "c"}};
+        const QJsonObject emptyUrl{{"title", "d"}, {"url", ""}};
 
         QTest::newRow("no configuration") << false << QJsonArray() << "";
         QTest::newRow("empty list") << true << QJsonArray() << "";
-        QTest::newRow("the last of two") << true << QJsonArray { a, b } << "cdn/customer/b.png";
-        QTest::newRow("the last that has one") << true << QJsonArray { a, b, noUrl, emptyUrl } << "cdn/customer/b.png";
-        QTest::newRow("none has one") << true << QJsonArray { noUrl, 7, emptyUrl } << "";
+        QTest::newRow("the last of two") << true << QJsonArray{a, b} << "cdn/customer/b.png";
+        QTest::newRow("the last that has one") << true << QJsonArray{a, b, noUrl, emptyUrl} << "cdn/customer/b.png";
+        QTest::newRow("none has one") << true << QJsonArray{noUrl, 7, emptyUrl} << "";
     }
 
     void customerServicePicture()
@@ -265,10 +266,10 @@ private Q_SLOTS:
         QVERIFY(window);
         QQuickItem *root = window->contentItem();
         QCOMPARE(findItem(root, QStringLiteral("qrContentTitle"))->property("text").toString(),
-            QStringLiteral("مۇلازىمەتچى"));
+                 QStringLiteral("مۇلازىمەتچى"));
         QCOMPARE(findItem(root, QStringLiteral("qrContentPanel"))->size(), QSizeF(240, 240));
         QCOMPARE(findItem(root, QStringLiteral("qrContentHint"))->property("text").toString(),
-            QStringLiteral("ئۈندىداردا سىكانېرلاڭ"));
+                 QStringLiteral("ئۈندىداردا سىكانېرلاڭ"));
         QQuickItem *image = findItem(root, QStringLiteral("qrContentImage"));
         QCOMPARE(image->property("src").toString(), QString());
 

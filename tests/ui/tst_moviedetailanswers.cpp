@@ -85,12 +85,12 @@ private Q_SLOTS:
     void favouriteAnswerGoesToTheRecordItWasSentFor()
     {
         m_server.script(detailPath,
-            ScriptedAnswer::json(
-                R"({"code":1,"data":{"id":5,"type":2,"name":"a","is_collect":false,
+                        ScriptedAnswer::json(
+                            R"({"code":1,"data":{"id":5,"type":2,"name":"a","is_collect":false,
                                             "related":[{"id":600,"name":"c","is_toplam":1}]}})"));
         m_server.script(collectionPath,
-            ScriptedAnswer::json(
-                R"({"code":1,"data":{"info":{"id":600,"name":"c","is_collect":false},
+                        ScriptedAnswer::json(
+                            R"({"code":1,"data":{"info":{"id":600,"name":"c","is_collect":false},
                                                 "child":[]}})"));
         m_server.script(favouritePath, ScriptedAnswer::json(R"({"code":1,"data":{"is_collect":true}})"));
         UserModel user;
@@ -125,8 +125,8 @@ private Q_SLOTS:
     void refusedFavouriteChangesNothing()
     {
         QFETCH(ScriptedAnswer, answer);
-        m_server.script(
-            detailPath, ScriptedAnswer::json(R"({"code":1,"data":{"id":5,"type":2,"name":"a","is_collect":false}})"));
+        m_server.script(detailPath,
+                        ScriptedAnswer::json(R"({"code":1,"data":{"id":5,"type":2,"name":"a","is_collect":false}})"));
         m_server.script(favouritePath, answer);
         UserModel user;
         user.id = 7;

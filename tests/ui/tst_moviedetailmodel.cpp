@@ -158,8 +158,8 @@ private Q_SLOTS:
         QCOMPARE(model->name(), QStringLiteral("يىپەك يولىدىكى كارۋان"));
         QVERIFY(model->showEpisodes());
         QCOMPARE(model->episodes().size(), 10);
-        QCOMPARE(
-            model->episodes().first().toMap().value(QStringLiteral("label")).toString(), QStringLiteral("1-قىسىم"));
+        QCOMPARE(model->episodes().first().toMap().value(QStringLiteral("label")).toString(),
+                 QStringLiteral("1-قىسىم"));
         QCOMPARE(model->episodeSummary(), QStringLiteral(" 10 قىسىم تامام"));
         QCOMPARE(model->actors().size(), 4);
         QVERIFY(model->actors()
@@ -223,7 +223,7 @@ private Q_SLOTS:
         auto model = loaded(QStringLiteral("/movieDetail?id=1"));
         QVERIFY(model);
         const QString name = model->name();
-        model->openEntry({ { QStringLiteral("id"), 9999 } });
+        model->openEntry({{QStringLiteral("id"), 9999}});
         QCOMPARE(model->id(), qint64(9999));
         QTRY_COMPARE_WITH_TIMEOUT(model->pendingRequests(), 0, 20000);
         QVERIFY(model->code() != 1);
@@ -258,7 +258,7 @@ private Q_SLOTS:
         auto model = loaded(QStringLiteral("/movieDetail?id=1"));
         QVERIFY(model);
         QSignalSpy pending(model.get(), &MovieDetailPageModel::pendingRequestsChanged);
-        model->openEntry({ { QStringLiteral("id"), seriesId }, { QStringLiteral("is_toplam"), 0 } });
+        model->openEntry({{QStringLiteral("id"), seriesId}, {QStringLiteral("is_toplam"), 0}});
         QCOMPARE(pending.count(), 0);
         QCOMPARE(model->pendingRequests(), 0);
     }
@@ -286,8 +286,8 @@ private Q_SLOTS:
     {
         auto model = loaded(QStringLiteral("/movieDetail?id=501&isToplam=1"));
         QVERIFY(model);
-        const QVariantMap member
-            = model->groups().at(1).toMap().value(QStringLiteral("items")).toList().first().toMap();
+        const QVariantMap member =
+            model->groups().at(1).toMap().value(QStringLiteral("items")).toList().first().toMap();
         model->openEntry(member);
         QCOMPARE(model->isToplam(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(model->pendingRequests(), 0, 20000);
@@ -301,8 +301,8 @@ private Q_SLOTS:
         auto model = loaded(QStringLiteral("/movieDetail?id=1"));
         QVERIFY(model);
         QSignalSpy top(model.get(), &MovieDetailPageModel::scrollToTop);
-        model->openEntry({ { QStringLiteral("id"), 2 } });
-        model->openEntry({ { QStringLiteral("id"), 3 } });
+        model->openEntry({{QStringLiteral("id"), 2}});
+        model->openEntry({{QStringLiteral("id"), 3}});
         QCOMPARE(model->pendingRequests(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(model->pendingRequests(), 0, 20000);
         QCOMPARE(top.count(), 2);

@@ -88,8 +88,8 @@ class TestMovieDetailPage : public QObject
         QQmlComponent component(m_engine.get());
         component.setData("import QtQuick\nimport Tamrix.Ui\nWindow { width: 1070; height: 720; visible: true\n"
                           "MovieDetailPage { objectName: \"page\"; anchors.fill: parent; route: \""
-                + route.toUtf8() + "\" } }",
-            QUrl(QStringLiteral("qrc:/test/Window.qml")));
+                              + route.toUtf8() + "\" } }",
+                          QUrl(QStringLiteral("qrc:/test/Window.qml")));
         std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
         if (!window) {
             qWarning() << component.errors();
@@ -139,8 +139,8 @@ private Q_SLOTS:
         QCOMPARE(itemNamed(root, "playText")->property("text").toString(), QStringLiteral("كۆرىمەن"));
         QCOMPARE(itemNamed(root, "favouriteText")->property("text").toString(), QStringLiteral("قوشىمەن"));
         // One chip per tag text.
-        const QStringList tags
-            = itemNamed(root, "page")->property("model").value<QObject *>()->property("tags").toStringList();
+        const QStringList tags =
+            itemNamed(root, "page")->property("model").value<QObject *>()->property("tags").toStringList();
         QVERIFY(!tags.isEmpty());
         QCOMPARE(itemsNamed(root, "detailTag").size(), tags.size());
         QVERIFY(itemNamed(root, "detailRating")->isVisible());
@@ -150,17 +150,17 @@ private Q_SLOTS:
         QVERIFY(centreOf(poster).x() > 535);
         QVERIFY(centreOf(itemNamed(root, "playButton")).x() > centreOf(itemNamed(root, "favouriteButton")).x());
 
-        QCOMPARE(visibleTexts(root, "deviderTitle"), (QStringList { "قىسىم", "ئاكتيورلار", "تەۋسىيە", "توپلام" }));
+        QCOMPARE(visibleTexts(root, "deviderTitle"), (QStringList{"قىسىم", "ئاكتيورلار", "تەۋسىيە", "توپلام"}));
         QCOMPARE(itemNamed(root, "episodeSummary")->property("text").toString(), QStringLiteral(" 10 قىسىم تامام"));
         const QStringList chips = visibleTexts(root, "episodeChipText");
         QVERIFY(chips.size() >= 5);
         QCOMPARE(chips.first(), QStringLiteral("1-قىسىم"));
         // The chosen episode (1) has the gold edge, the others not.
         const QList<QQuickItem *> boxes = itemsNamed(root, "episodeChip");
-        QCOMPARE(
-            boxes.at(0)->property("border").value<QObject *>()->property("color").value<QColor>(), QColor("#F5C618"));
-        QVERIFY(
-            boxes.at(1)->property("border").value<QObject *>()->property("color").value<QColor>() != QColor("#F5C618"));
+        QCOMPARE(boxes.at(0)->property("border").value<QObject *>()->property("color").value<QColor>(),
+                 QColor("#F5C618"));
+        QVERIFY(boxes.at(1)->property("border").value<QObject *>()->property("color").value<QColor>()
+                != QColor("#F5C618"));
         QVERIFY(itemNamed(root, "collectionBanner")->isVisible());
     }
 
@@ -183,8 +183,8 @@ private Q_SLOTS:
         const qreal width = description->property("width").toReal();
         QVERIFY(width >= 400 && width <= 1000);
         QVERIFY(description->property("height").toReal() <= 820);
-        QTest::mouseClick(
-            window.get(), Qt::LeftButton, {}, centreOf(itemNamed(window->contentItem(), "descriptionClose")));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {},
+                          centreOf(itemNamed(window->contentItem(), "descriptionClose")));
         QTRY_VERIFY(!description->property("visible").toBool());
 
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(itemNamed(root, "deviderAll")));
@@ -214,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(itemNamed(root, "detailName")->property("text").toString(), QStringLiteral("يىپەك يولى توپلىمى"));
         QVERIFY(!itemNamed(root, "playButton")->isVisible());
         QVERIFY(!itemNamed(root, "detailTagLine")->isVisible());
-        QCOMPARE(visibleTexts(root, "deviderTitle"), (QStringList { "تىياتىر", "كىنو" }));
+        QCOMPARE(visibleTexts(root, "deviderTitle"), (QStringList{"تىياتىر", "كىنو"}));
         QTRY_COMPARE(visibleTexts(root, "posterName").size(), 3);
     }
 

@@ -20,8 +20,8 @@
 #include "router/AppRoter.h"
 #include "services/UserMovieServer.h"
 #include "services/UserServer.h"
-#include "support/HttpsTestServer.h"
 #include "support/BusFlush.h"
+#include "support/HttpsTestServer.h"
 #include "support/LogCapture.h"
 #include "support/TestProfile.h"
 
@@ -84,14 +84,14 @@ public:
         model.setRoute(route);
         model.setView(view);
         QObject::connect(&model, &Model::positionChanged, &model, [this] {
-            positions.append({ int(created.count()), qint64(model.position().count() / 1000) });
+            positions.append({int(created.count()), qint64(model.position().count() / 1000)});
         });
         QObject::connect(&model, &Model::reportSent, &model, [this] { sentAtMs << clock.elapsed(); });
         // Connected after the model's own subscription, so the reload report is already out.
         QObject::connect(&model, &Model::playerCreated, &model, [this] {
             if (ExtPlayerController *engine = view->controller()->engine()) {
-                QObject::connect(
-                    engine, &ExtPlayerController::initialize, &model, [this] { initialized << int(reports.count()); });
+                QObject::connect(engine, &ExtPlayerController::initialize, &model,
+                                 [this] { initialized << int(reports.count()); });
             }
         });
         clock.start();
@@ -171,12 +171,12 @@ public:
     QQuickWindow window; // first in, last out: the view lives in it
     DiyPlayer *view = nullptr;
     Model model;
-    QSignalSpy created { &model, &Model::playerCreated };
-    QSignalSpy reports { &model, &Model::reportSent };
-    QSignalSpy answered { &model, &Model::reportAnswered };
+    QSignalSpy created{&model, &Model::playerCreated};
+    QSignalSpy reports{&model, &Model::reportSent};
+    QSignalSpy answered{&model, &Model::reportAnswered};
     QList<std::pair<int, qint64>> positions; // (engine number, milliseconds)
-    QList<int> initialized; // per engine: the reports sent when it was ready
-    QList<qint64> sentAtMs; // per report
+    QList<int> initialized;                  // per engine: the reports sent when it was ready
+    QList<qint64> sentAtMs;                  // per report
     QElapsedTimer clock;
 };
 
@@ -186,7 +186,7 @@ class TestMoviePlayerModel : public QObject
 {
     Q_OBJECT
 
-    ServiceUnderTest m_env { { QStringLiteral("--report-interval"), QStringLiteral("1") } };
+    ServiceUnderTest m_env{{QStringLiteral("--report-interval"), QStringLiteral("1")}};
     HttpsTestServer m_scripted;
     std::unique_ptr<LogCapture> m_log;
     UserModel m_user;
@@ -195,8 +195,8 @@ class TestMoviePlayerModel : public QObject
     // Reports the service accepted after the one with `id`, oldest first.
     QList<QJsonObject> reportsAfter(qint64 id)
     {
-        const QJsonObject answer
-            = m_env.service.call(QStringLiteral("/dev/reports"), { { QStringLiteral("after_id"), id } });
+        const QJsonObject answer =
+            m_env.service.call(QStringLiteral("/dev/reports"), {{QStringLiteral("after_id"), id}});
         QList<QJsonObject> out;
         for (const QJsonValue &v : dataOf(answer).value(QLatin1String("list")).toArray())
             out << v.toObject();
@@ -257,8 +257,8 @@ class TestMoviePlayerModel : public QObject
 
     void useScripted()
     {
-        ServiceProfile::setCurrent(testProfile(
-            m_scripted.baseUrl(), m_scripted.baseUrl(), m_scripted.baseUrl(), HttpsTestServer::trustedCaFile()));
+        ServiceProfile::setCurrent(testProfile(m_scripted.baseUrl(), m_scripted.baseUrl(), m_scripted.baseUrl(),
+                                               HttpsTestServer::trustedCaFile()));
         HttpRequest::instance().configureTls(HttpsTestServer::trustedCaFile());
         m_scripted.clearRequests();
     }
@@ -282,8 +282,8 @@ private Q_SLOTS:
         QVERIFY2(m_scripted.start(), qPrintable(m_scripted.errorString()));
         m_log = std::make_unique<LogCapture>(QByteArrayLiteral("tamrix.http"));
 
-        const QJsonObject answer
-            = answerOf(UserServer::loginByPassword(QStringLiteral("tamrix123"), QStringLiteral("13800000001")));
+        const QJsonObject answer =
+            answerOf(UserServer::loginByPassword(QStringLiteral("tamrix123"), QStringLiteral("13800000001")));
         QCOMPARE(codeOf(answer), 1);
         m_user = UserModel::fromJson(dataOf(answer));
         QCOMPARE(m_user.id, std::optional<qint64>(10001));
@@ -337,9 +337,9 @@ private Q_SLOTS:
         QVERIFY(page.start());
         QTRY_COMPARE_WITH_TIMEOUT(page.created.count(), 1, kWaitMs);
 
-        QCOMPARE(requestedQualities(), QStringList { requested });
+        QCOMPARE(requestedQualities(), QStringList{requested});
         QVERIFY2(page.createdUrl(0).contains(QLatin1Char('/') + requested + QStringLiteral("/index.m3u8")),
-            qPrintable(page.createdUrl(0)));
+                 qPrintable(page.createdUrl(0)));
         QCOMPARE(page.model.curQualty(), requested);
         QVERIFY(!page.model.loading());
         QVERIFY(page.model.hasPlayer());
@@ -450,7 +450,7 @@ private Q_SLOTS:
         // Resumed: the first second reported is already at the route's 5 s, not 1, 2, 3 …
         QTRY_VERIFY_WITH_TIMEOUT(page.firstPositionFrom(1, 1000) >= 0, kWaitMs);
         QVERIFY2(page.firstPositionFrom(1, 1000) >= 4500 && page.firstPositionFrom(1, 1000) < 8000,
-            qPrintable(QString::number(page.firstPositionFrom(1, 1000))));
+                 qPrintable(QString::number(page.firstPositionFrom(1, 1000))));
 
         page.model.onKisimPress(2);
         QVERIFY(page.waitInitialized(2));
@@ -478,12 +478,12 @@ private Q_SLOTS:
         QVERIFY(page.waitInitialized(2));
         QCOMPARE(LocalStore::curQualtyKey(), std::optional<QString>(QStringLiteral("1080P")));
         QCOMPARE(page.model.curQualty(), QStringLiteral("1080P"));
-        QCOMPARE(requestedQualities(), (QStringList { QStringLiteral("480P"), QStringLiteral("1080P") }));
+        QCOMPARE(requestedQualities(), (QStringList{QStringLiteral("480P"), QStringLiteral("1080P")}));
         QVERIFY(page.createdUrl(1).contains(QStringLiteral("/1080P/index.m3u8")));
         QTRY_VERIFY_WITH_TIMEOUT(page.firstPositionFrom(2, 1000) >= 0, kWaitMs);
         const qint64 continued = page.firstPositionFrom(2, 1000);
         QVERIFY2(continued >= at - 500 && continued < at + 5000,
-            qPrintable(QStringLiteral("left at %1 ms, new engine at %2 ms").arg(at).arg(continued)));
+                 qPrintable(QStringLiteral("left at %1 ms, new engine at %2 ms").arg(at).arg(continued)));
         QCOMPARE(page.model.curKisimIndex(), 2);
     }
 
@@ -510,7 +510,7 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("title");
         QTest::addColumn<int>("episode");
         QTest::addColumn<qint64>("curSec"); // near the end of the episode's clip
-        QTest::addColumn<int>("next"); // 0: stops
+        QTest::addColumn<int>("next");      // 0: stops
         QTest::newRow("episode 3 of 10 (12 s) moves to 4") << qint64(1) << 3 << qint64(9) << 4;
         QTest::newRow("episode 10 of 10 (20 s) stops") << qint64(1) << 10 << qint64(17) << 0;
         QTest::newRow("a film (24 s) stops") << qint64(11) << 1 << qint64(21) << 0;
@@ -545,9 +545,9 @@ private Q_SLOTS:
             QCOMPARE(page.created.count(), 2); // one switch, however many end events came
             QCOMPARE(sent(pathUrlInfo), 2);
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(
-                page.model.durationSeconds() > 0 && page.model.positionSeconds() == page.model.durationSeconds(),
-                kWaitMs);
+            QTRY_VERIFY_WITH_TIMEOUT(page.model.durationSeconds() > 0
+                                         && page.model.positionSeconds() == page.model.durationSeconds(),
+                                     kWaitMs);
             QTRY_VERIFY_WITH_TIMEOUT(ends >= 1, kWaitMs);
             QVERIFY(flushEventBus());
             QCOMPARE(page.model.curKisimIndex(), episode);
@@ -759,9 +759,9 @@ private Q_SLOTS:
                 doubled = true;
         }
         QVERIFY2(!doubled,
-            qPrintable(QStringLiteral("gaps (ms) %1; new engine from report %2")
-                           .arg(gaps.join(QLatin1Char(' ')))
-                           .arg(reload)));
+                 qPrintable(QStringLiteral("gaps (ms) %1; new engine from report %2")
+                                .arg(gaps.join(QLatin1Char(' ')))
+                                .arg(reload)));
         for (qsizetype i = reload; i < page.reports.count(); ++i)
             QCOMPARE(page.report(i).value(QStringLiteral("resolution")).toString(), QStringLiteral("720P"));
         // Every report sent reached the service's log.

@@ -152,8 +152,8 @@ private Q_SLOTS:
         m_engine->setNetworkAccessManagerFactory(&m_factory);
         test::addUiImportPath(*m_engine);
 
-        const QJsonObject answer
-            = test::answerOf(UserServer::loginByPassword(QStringLiteral("tamrix123"), QStringLiteral("13800000001")));
+        const QJsonObject answer =
+            test::answerOf(UserServer::loginByPassword(QStringLiteral("tamrix123"), QStringLiteral("13800000001")));
         QCOMPARE(test::codeOf(answer), 1);
         EventBus::instance().fire(UserModelChangeEvent(UserModel::fromJson(test::dataOf(answer))));
         QTRY_VERIFY_WITH_TIMEOUT(AppState::currentUser(), kWaitMs);
@@ -166,10 +166,8 @@ private Q_SLOTS:
     {
         int firstFrames = 0;
         // Cancelled on every way out: a later page's event must not reach this frame's counter.
-        EventBus::Subscription counting
-            = EventBus::instance().on<PlayerFirstFrameEvent>(this, [&firstFrames](const PlayerFirstFrameEvent &) {
-                  ++firstFrames;
-              });
+        EventBus::Subscription counting = EventBus::instance().on<PlayerFirstFrameEvent>(
+            this, [&firstFrames](const PlayerFirstFrameEvent &) { ++firstFrames; });
         const auto cancel = qScopeGuard([&counting] { counting.cancel(); });
         auto window = open(QStringLiteral("/player?id=1&curKisimIndex=1"));
         QVERIFY(window);
@@ -186,7 +184,8 @@ private Q_SLOTS:
         QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(window.get()));
         QCOMPARE(panel->mapToScene(QPointF()).toPoint(), QPoint(30, 30));
         QQuickItem *back = itemNamed(root, QStringLiteral("playerBack"));
-        QVERIFY(back->mapToScene(QPointF()).x() < itemNamed(root, QStringLiteral("playerTitle"))->mapToScene(QPointF()).x());
+        QVERIFY(back->mapToScene(QPointF()).x()
+                < itemNamed(root, QStringLiteral("playerTitle"))->mapToScene(QPointF()).x());
 
         // Once the video's first picture is up the indicator goes (and stops), and the event fires once.
         QTRY_VERIFY_WITH_TIMEOUT(view->property("hasFrame").toBool(), kWaitMs);
@@ -409,21 +408,24 @@ private Q_SLOTS:
         QRect boxInk, first, second;
 
         // A grab between two cues shows no box; take the next one that has both.
-        const bool both = QTest::qWaitFor([&] {
-            shot = window->grabWindow();
-            boxInk = inkOf(shot, yellow);
-            first = inkOf(shot, blue);
-            second = inkOf(shot, purple);
-            return !boxInk.isEmpty() && !first.isEmpty() && !second.isEmpty();
-        }, kWaitMs);
+        const bool both = QTest::qWaitFor(
+            [&] {
+                shot = window->grabWindow();
+                boxInk = inkOf(shot, yellow);
+                first = inkOf(shot, blue);
+                second = inkOf(shot, purple);
+                return !boxInk.isEmpty() && !first.isEmpty() && !second.isEmpty();
+            },
+            kWaitMs);
         const QString dir = qEnvironmentVariable("TAMRIX_SHOT_DIR");
         if (!dir.isEmpty())
             QVERIFY(shot.save(dir + QStringLiteral("/player-mini-subtitles-measured.png")));
-        QVERIFY2(both, qPrintable(QStringLiteral("box %1, first %2, second %3; drawn at %4 in %5, %6")
-                                      .arg(describe(boxInk), describe(first), describe(second),
-                                           describe(box->mapRectToScene(box->property("boxRect").toRectF())),
-                                           describe(layer->mapRectToScene(QRectF(0, 0, layer->width(), layer->height()))),
-                                           box->property("texts").toStringList().join(u'|'))));
+        QVERIFY2(both,
+                 qPrintable(QStringLiteral("box %1, first %2, second %3; drawn at %4 in %5, %6")
+                                .arg(describe(boxInk), describe(first), describe(second),
+                                     describe(box->mapRectToScene(box->property("boxRect").toRectF())),
+                                     describe(layer->mapRectToScene(QRectF(0, 0, layer->width(), layer->height()))),
+                                     box->property("texts").toStringList().join(u'|'))));
 
         const QRectF layerRect = layer->mapRectToScene(QRectF(0, 0, layer->width(), layer->height()));
         const QString where = QStringLiteral("layer %1, box %2, first %3, second %4")
@@ -442,11 +444,13 @@ private Q_SLOTS:
         if (!dir.isEmpty()) {
             setting->restoreDefaults();
             QQuickItem *view = itemNamed(root, QStringLiteral("playerView"));
-            QVERIFY(QTest::qWaitFor([&] {
-                shot = window->grabWindow();
-                return view->property("hasFrame").toBool() && cueSecond(subs->texts().value(0)) >= 3
-                    && cueSecond(subs->texts().value(1)) >= 3;
-            }, kWaitMs));
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    shot = window->grabWindow();
+                    return view->property("hasFrame").toBool() && cueSecond(subs->texts().value(0)) >= 3
+                        && cueSecond(subs->texts().value(1)) >= 3;
+                },
+                kWaitMs));
             QVERIFY(shot.save(dir + QStringLiteral("/player-mini-subtitles.png")));
         }
     }

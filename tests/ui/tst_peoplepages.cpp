@@ -65,10 +65,10 @@ class TestPeoplePages : public QObject
     std::unique_ptr<QQuickWindow> open(const QByteArray &page, const QString &route)
     {
         QQmlComponent component(m_engine.get());
-        component.setData("import QtQuick\nimport Tamrix.Ui\nWindow { width: 1070; height: 720; visible: true; color: \"black\"\n"
-                              + page + " { objectName: \"page\"; anchors.fill: parent; route: \"" + route.toUtf8()
-                              + "\" } }",
-                          QUrl(QStringLiteral("qrc:/test/Window.qml")));
+        component.setData(
+            "import QtQuick\nimport Tamrix.Ui\nWindow { width: 1070; height: 720; visible: true; color: \"black\"\n"
+                + page + " { objectName: \"page\"; anchors.fill: parent; route: \"" + route.toUtf8() + "\" } }",
+            QUrl(QStringLiteral("qrc:/test/Window.qml")));
         std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
         if (!window) {
             qWarning() << component.errors();
@@ -155,10 +155,11 @@ private Q_SLOTS:
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(chip));
         QTRY_VERIFY_WITH_TIMEOUT(received().size() > before, 20000);
         const QByteArray body = received().last().toObject().value(QLatin1String("body")).toString().toUtf8();
-        const QByteArray member = QJsonDocument(QJsonObject{{data.value("row_key").toString(), data.value("id").toLongLong()}})
-                                      .toJson(QJsonDocument::Compact)
-                                      .mid(1)
-                                      .chopped(1);
+        const QByteArray member =
+            QJsonDocument(QJsonObject{{data.value("row_key").toString(), data.value("id").toLongLong()}})
+                .toJson(QJsonDocument::Compact)
+                .mid(1)
+                .chopped(1);
         QVERIFY2(body.contains(QByteArray(member + ',')) || body.contains(QByteArray(member + '}')), body.constData());
         QVERIFY2(!body.contains(".0"), body.constData());
     }
@@ -209,7 +210,8 @@ private Q_SLOTS:
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(itemNamed(root, "headerText")));
         // The popup lives in the window's overlay.
         QTRY_COMPARE(visibleNamed(window->contentItem(), "dialogText").size(), 1);
-        QVERIFY(visibleNamed(window->contentItem(), "dialogText").first()->property("text").toString().startsWith("    "));
+        QVERIFY(
+            visibleNamed(window->contentItem(), "dialogText").first()->property("text").toString().startsWith("    "));
         QTest::keyClick(window.get(), Qt::Key_Escape);
         QTRY_VERIFY(visibleNamed(window->contentItem(), "dialogText").isEmpty());
     }

@@ -22,12 +22,15 @@ QString folderMadeOnAnotherThread(ImageNetworkFactory &factory, std::unique_ptr<
 {
     QThread thread;
     QString folder;
-    QObject::connect(&thread, &QThread::started, &thread, [&] {
-        keep.reset(factory.create(nullptr));
-        folder = ImageNetworkFactory::cacheFolderOf(keep.get());
-        keep->moveToThread(QCoreApplication::instance()->thread());
-        thread.quit();
-    }, Qt::DirectConnection);
+    QObject::connect(
+        &thread, &QThread::started, &thread,
+        [&] {
+            keep.reset(factory.create(nullptr));
+            folder = ImageNetworkFactory::cacheFolderOf(keep.get());
+            keep->moveToThread(QCoreApplication::instance()->thread());
+            thread.quit();
+        },
+        Qt::DirectConnection);
     thread.start();
     thread.wait();
     return folder;
@@ -77,8 +80,7 @@ private Q_SLOTS:
     {
         test::HttpsTestServer server;
         QVERIFY(test::pointClientAt(server));
-        server.setDefaultAnswer({200, "image/png", QByteArray(2000, 'p'), false,
-                                 {{"Cache-Control", "max-age=86400"}}});
+        server.setDefaultAnswer({200, "image/png", QByteArray(2000, 'p'), false, {{"Cache-Control", "max-age=86400"}}});
         std::unique_ptr<QNetworkAccessManager> view(m_factory.create(nullptr));
         std::unique_ptr<QNetworkAccessManager> loader;
         const QString loaderFolder = folderMadeOnAnotherThread(m_factory, loader);

@@ -134,7 +134,7 @@ public:
     DiyPlayer *view = nullptr;
     MoviePlayerV3Model model;
     PlayerControlsModel controls;
-    QSignalSpy seeks { &controls, &PlayerControlsModel::seeked };
+    QSignalSpy seeks{&controls, &PlayerControlsModel::seeked};
 };
 
 QStringList names(const QString &spaced)
@@ -164,8 +164,8 @@ private Q_SLOTS:
         qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
         useTestStore();
         QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
-        ServiceProfile::setCurrent(testProfile(
-            m_service.baseUrl(), m_service.baseUrl(), m_service.baseUrl(), HttpsTestServer::trustedCaFile()));
+        ServiceProfile::setCurrent(testProfile(m_service.baseUrl(), m_service.baseUrl(), m_service.baseUrl(),
+                                               HttpsTestServer::trustedCaFile()));
         HttpRequest::instance().configureTls(HttpsTestServer::trustedCaFile());
         m_service.script(pathUrlInfo, ScriptedAnswer::json(R"({"code":1,"data":{"url_info":[
             {"name":"a","quality":"480P"},{"name":"b","quality":"720P"}]}})"));
@@ -210,10 +210,11 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<bool>("restarts");
-        for (const char *yes : { "back 15", "forward 15", "play button", "volume slider", "episode button",
-                 "episode picked", "tap", "hover over the bar", "hover over a panel", "timeline released" })
+        for (const char *yes :
+             {"back 15", "forward 15", "play button", "volume slider", "episode button", "episode picked", "tap",
+              "hover over the bar", "hover over a panel", "timeline released"})
             QTest::newRow(yes) << yes << true;
-        for (const char *no : { "speed button", "quality button", "volume button", "pin", "fit", "Space", "Up" })
+        for (const char *no : {"speed button", "quality button", "volume button", "pin", "fit", "Space", "Up"})
             QTest::newRow(no) << no << false;
     }
     void whichActionsRestartTheTimer()
@@ -225,24 +226,24 @@ private Q_SLOTS:
         p.feed(2700, 600);
         QVERIFY(p.timerRunOut());
 
-        const QHash<QString, std::function<void()>> actions {
-            { "back 15", [&] { p.controls.goBackward(); } },
-            { "forward 15", [&] { p.controls.goForward(); } },
-            { "play button", [&] { p.controls.onPlayPauseButton(); } },
-            { "volume slider", [&] { p.controls.onVolumeSlider(40); } },
-            { "episode button", [&] { p.controls.onKisimButton(); } },
-            { "episode picked", [&] { p.controls.onKisimPicked(1); } },
-            { "tap", [&] { p.controls.onTapScreen(); } },
-            { "hover over the bar", [&] { p.controls.onHoverBar(); } },
-            { "hover over a panel", [&] { p.controls.onHoverPanel(); } },
-            { "timeline released", [&] { p.controls.onSliderValueChangeEnd(100); } },
-            { "speed button", [&] { p.controls.onSpeedButton(); } },
-            { "quality button", [&] { p.controls.onShowQualtyList(); } },
-            { "volume button", [&] { p.controls.onVolumeButton(); } },
-            { "pin", [&] { p.controls.onPinButton(); } },
-            { "fit", [&] { p.controls.toggleVideoFit(); } },
-            { "Space", [&] { p.key(Qt::Key_Space); } },
-            { "Up", [&] { p.key(Qt::Key_Up); } },
+        const QHash<QString, std::function<void()>> actions{
+            {"back 15", [&] { p.controls.goBackward(); }},
+            {"forward 15", [&] { p.controls.goForward(); }},
+            {"play button", [&] { p.controls.onPlayPauseButton(); }},
+            {"volume slider", [&] { p.controls.onVolumeSlider(40); }},
+            {"episode button", [&] { p.controls.onKisimButton(); }},
+            {"episode picked", [&] { p.controls.onKisimPicked(1); }},
+            {"tap", [&] { p.controls.onTapScreen(); }},
+            {"hover over the bar", [&] { p.controls.onHoverBar(); }},
+            {"hover over a panel", [&] { p.controls.onHoverPanel(); }},
+            {"timeline released", [&] { p.controls.onSliderValueChangeEnd(100); }},
+            {"speed button", [&] { p.controls.onSpeedButton(); }},
+            {"quality button", [&] { p.controls.onShowQualtyList(); }},
+            {"volume button", [&] { p.controls.onVolumeButton(); }},
+            {"pin", [&] { p.controls.onPinButton(); }},
+            {"fit", [&] { p.controls.toggleVideoFit(); }},
+            {"Space", [&] { p.key(Qt::Key_Space); }},
+            {"Up", [&] { p.key(Qt::Key_Up); }},
         };
         QVERIFY(actions.contains(action));
         actions.value(action)();
@@ -258,24 +259,42 @@ private Q_SLOTS:
         QTest::addColumn<QString>("after");
         QTest::addColumn<bool>("barAfter");
         const QString all = QStringLiteral("speed volume quality kisim subtitle");
-        QTest::newRow("tap closes every panel, hides the bar") << all << "tap" << "" << false;
-        QTest::newRow("speed button: volume and quality close") << all << "speed" << "kisim subtitle" << true;
-        QTest::newRow("speed button toggles") << "speed" << "speed" << "" << true;
-        QTest::newRow("volume button opening: episodes and quality close")
-            << "speed quality kisim subtitle" << "volume" << "speed volume subtitle" << true;
-        QTest::newRow("volume button closing leaves the rest") << all << "volume" << "speed quality kisim subtitle"
-                                                               << true;
-        QTest::newRow("quality button: episodes, volume, speed close") << all << "quality" << "subtitle" << true;
-        QTest::newRow("quality button opens") << "" << "quality" << "quality" << true;
-        QTest::newRow("episode button: volume and quality close") << all << "kisim" << "speed subtitle" << true;
-        QTest::newRow("episode button opens") << "speed" << "kisim" << "speed kisim" << true;
+        QTest::newRow("tap closes every panel, hides the bar") << all << "tap"
+                                                               << "" << false;
+        QTest::newRow("speed button: volume and quality close") << all << "speed"
+                                                                << "kisim subtitle" << true;
+        QTest::newRow("speed button toggles") << "speed"
+                                              << "speed"
+                                              << "" << true;
+        QTest::newRow("volume button opening: episodes and quality close") << "speed quality kisim subtitle"
+                                                                           << "volume"
+                                                                           << "speed volume subtitle" << true;
+        QTest::newRow("volume button closing leaves the rest") << all << "volume"
+                                                               << "speed quality kisim subtitle" << true;
+        QTest::newRow("quality button: episodes, volume, speed close") << all << "quality"
+                                                                       << "subtitle" << true;
+        QTest::newRow("quality button opens") << ""
+                                              << "quality"
+                                              << "quality" << true;
+        QTest::newRow("episode button: volume and quality close") << all << "kisim"
+                                                                  << "speed subtitle" << true;
+        QTest::newRow("episode button opens") << "speed"
+                                              << "kisim"
+                                              << "speed kisim" << true;
         QTest::newRow("full-screen button closes the volume") << all << "full screen"
                                                               << "speed quality kisim subtitle" << true;
-        QTest::newRow("S opens subtitles") << "" << "S" << "subtitle" << true;
-        QTest::newRow("S does not toggle") << "subtitle" << "S" << "subtitle" << true;
-        QTest::newRow("a speed picked keeps its panel open") << "speed" << "speed 1.5" << "speed" << true;
-        QTest::newRow("an episode picked closes episodes and quality")
-            << "speed quality kisim" << "episode 1" << "speed" << true;
+        QTest::newRow("S opens subtitles") << ""
+                                           << "S"
+                                           << "subtitle" << true;
+        QTest::newRow("S does not toggle") << "subtitle"
+                                           << "S"
+                                           << "subtitle" << true;
+        QTest::newRow("a speed picked keeps its panel open") << "speed"
+                                                             << "speed 1.5"
+                                                             << "speed" << true;
+        QTest::newRow("an episode picked closes episodes and quality") << "speed quality kisim"
+                                                                       << "episode 1"
+                                                                       << "speed" << true;
     }
     void panelsOpenAndCloseTogether()
     {
@@ -386,8 +405,9 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<bool>("taken");
-        for (const int key : { Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down,
-                 Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Q, Qt::Key_N, Qt::Key_S })
+        for (const int key :
+             {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down, Qt::Key_Space,
+              Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape, Qt::Key_Q, Qt::Key_N, Qt::Key_S})
             QTest::newRow(qPrintable(QKeySequence(key).toString())) << key << true;
         QTest::newRow("A") << int(Qt::Key_A) << false;
         QTest::newRow("F11") << int(Qt::Key_F11) << false;
@@ -503,10 +523,10 @@ private Q_SLOTS:
         QSignalSpy toasts(Toast::instance(), &Toast::shown);
         QCOMPARE(p.view->fit(), Fit::Contain);
 
-        const QList<std::pair<Fit, QString>> expected {
-            { Fit::Fill, QStringLiteral("مەجبۇرى تولدۇرۇپ كۆرسىتىلدى") },
-            { Fit::Cover, QStringLiteral("نىسبەت ساقلاپ تولدۇرۇلدى") },
-            { Fit::Contain, QStringLiteral("ئەسلى نىسبەتتە كۆرسىتىلدى") },
+        const QList<std::pair<Fit, QString>> expected{
+            {Fit::Fill, QStringLiteral("مەجبۇرى تولدۇرۇپ كۆرسىتىلدى")},
+            {Fit::Cover, QStringLiteral("نىسبەت ساقلاپ تولدۇرۇلدى")},
+            {Fit::Contain, QStringLiteral("ئەسلى نىسبەتتە كۆرسىتىلدى")},
         };
         for (int i = 0; i < expected.size(); ++i) {
             // Shift+Tab comes as Backtab: the same key.
@@ -728,7 +748,7 @@ private Q_SLOTS:
         QCOMPARE(p.controls.episodeIndex(), episodeAfter);
         QCOMPARE(p.controls.titleName(), QStringLiteral("سىناق"));
         QVERIFY2(p.controls.posterUrl().endsWith(QStringLiteral("cdn/poster/41.jpg?w=300")),
-            qPrintable(p.controls.posterUrl()));
+                 qPrintable(p.controls.posterUrl()));
     }
 
     // ---- Texts ----
@@ -753,8 +773,7 @@ private Q_SLOTS:
     void speedsAndTheirLabels()
     {
         Player p;
-        QCOMPARE(p.controls.speedLabels(),
-            (QStringList { "0.5x", "0.67x", "0.8x", "1.0x", "1.25x", "1.5x", "2.0x" }));
+        QCOMPARE(p.controls.speedLabels(), (QStringList{"0.5x", "0.67x", "0.8x", "1.0x", "1.25x", "1.5x", "2.0x"}));
         QCOMPARE(p.controls.speedIndex(), 3);
         p.controls.onSpeedPicked(6);
         QCOMPARE(p.controls.speedIndex(), 6);

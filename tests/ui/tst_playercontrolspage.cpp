@@ -4,8 +4,8 @@
 // the bar, the panels change speed, quality and episode while playback goes on, the mini
 // window comes and goes, and the bar hides by itself after 8 seconds. The desktop's media
 // controls (MPRIS on a private bus) play, pause and pick a speed.
-#include "UiTestSupport.h"
 #include "../platform/PrivateSessionBus.h"
+#include "UiTestSupport.h"
 
 #include "config/AppFonts.h"
 #include "core/AppState.h"
@@ -30,12 +30,12 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QElapsedTimer>
-#include <QSignalSpy>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
 
@@ -107,15 +107,18 @@ class TestPlayerControlsPage : public QObject
     [[nodiscard]] bool playingWithPicture()
     {
         return QTest::qWaitFor(
-            [&] { return m_controls->isPlaying() && item(QStringLiteral("playerView"))->property("hasFrame").toBool(); },
+            [&] {
+                return m_controls->isPlaying() && item(QStringLiteral("playerView"))->property("hasFrame").toBool();
+            },
             kWaitMs);
     }
 
     // A call on the private bus from a connection of its own, as a desktop's media keys make it.
     [[nodiscard]] QDBusMessage mprisCall(const QString &interface, const QString &method, const QVariantList &args = {})
     {
-        QDBusMessage message = QDBusMessage::createMethodCall(QStringLiteral("org.mpris.MediaPlayer2.tamrix"),
-            QStringLiteral("/org/mpris/MediaPlayer2"), interface, method);
+        QDBusMessage message =
+            QDBusMessage::createMethodCall(QStringLiteral("org.mpris.MediaPlayer2.tamrix"),
+                                           QStringLiteral("/org/mpris/MediaPlayer2"), interface, method);
         message.setArguments(args);
         QDBusConnection desktop = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("desktop"));
         QDBusPendingCallWatcher watcher(desktop.asyncCall(message));
@@ -128,8 +131,9 @@ class TestPlayerControlsPage : public QObject
 
     [[nodiscard]] QString mprisTitle()
     {
-        const QDBusMessage reply = mprisCall(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
-            { QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Metadata") });
+        const QDBusMessage reply =
+            mprisCall(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"),
+                      {QStringLiteral("org.mpris.MediaPlayer2.Player"), QStringLiteral("Metadata")});
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
             return {};
         const QVariant value = reply.arguments().constFirst().value<QDBusVariant>().variant();
@@ -151,8 +155,8 @@ private Q_SLOTS:
         m_engine->setNetworkAccessManagerFactory(&m_factory);
         test::addUiImportPath(*m_engine);
 
-        const QJsonObject answer
-            = test::answerOf(UserServer::loginByPassword(QStringLiteral("tamrix123"), QStringLiteral("13800000001")));
+        const QJsonObject answer =
+            test::answerOf(UserServer::loginByPassword(QStringLiteral("tamrix123"), QStringLiteral("13800000001")));
         QCOMPARE(test::codeOf(answer), 1);
         EventBus::instance().fire(UserModelChangeEvent(UserModel::fromJson(test::dataOf(answer))));
         QTRY_VERIFY_WITH_TIMEOUT(AppState::currentUser(), kWaitMs);
@@ -263,13 +267,14 @@ private Q_SLOTS:
         // The desktop's speed control offers the page's range and lands on one of its speeds.
         const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
         const auto read = [&](const QString &name) {
-            const QDBusMessage reply = mprisCall(properties, QStringLiteral("Get"), { player, name });
-            return reply.arguments().isEmpty() ? QVariant() : reply.arguments().constFirst().value<QDBusVariant>().variant();
+            const QDBusMessage reply = mprisCall(properties, QStringLiteral("Get"), {player, name});
+            return reply.arguments().isEmpty() ? QVariant()
+                                               : reply.arguments().constFirst().value<QDBusVariant>().variant();
         };
         QCOMPARE(read(QStringLiteral("MinimumRate")), QVariant(0.5));
         QCOMPARE(read(QStringLiteral("MaximumRate")), QVariant(2.0));
         const QDBusMessage set = mprisCall(properties, QStringLiteral("Set"),
-            { player, QStringLiteral("Rate"), QVariant::fromValue(QDBusVariant(1.3)) });
+                                           {player, QStringLiteral("Rate"), QVariant::fromValue(QDBusVariant(1.3))});
         QVERIFY2(set.type() == QDBusMessage::ReplyMessage, qPrintable(set.errorMessage()));
         QTRY_VERIFY_WITH_TIMEOUT(near(engine()->speed(), 1.25), kWaitMs);
         QCOMPARE(m_controls->speedIndex(), 4);
@@ -356,7 +361,6 @@ private Q_SLOTS:
         QVERIFY(m_controls->toolBarShown());
         QVERIFY(m_model->isPlaying());
     }
-
 };
 
 int main(int argc, char *argv[])

@@ -4,10 +4,10 @@
 // subtitle style: defaults, choices kept across a reopened page, the language page heights.
 #include "core/LocalStore.h"
 #include "core/UtileStore.h"
-#include "pages/player/PlayerSubtitleModel.h"
-#include "pages/player/SubtitleSettingModel.h"
 #include "model/SubRip.h"
 #include "model/SubtitleController.h"
+#include "pages/player/PlayerSubtitleModel.h"
+#include "pages/player/SubtitleSettingModel.h"
 #include "services/Movie.h"
 #include "support/ClientSetup.h"
 #include "support/DevServiceProcess.h"
@@ -209,7 +209,10 @@ private Q_SLOTS:
         QTest::newRow("a few stray bytes") << cue + "caf\xe9 ok\n\n2\n00:00:03,000 --> 00:00:04,000\nb\xd8\n"
                                            << true << QStringLiteral("caf\ufffd ok");
         QTest::newRow("mostly not UTF-8") << cue + QByteArray(200, '\xb0') << false << QString();
-        QTest::newRow("UTF-16") << QByteArray("\xff\xfe" "1\0\n\0", 6) + cue << false << QString();
+        QTest::newRow("UTF-16") << QByteArray("\xff\xfe"
+                                              "1\0\n\0",
+                                              6)
+                + cue << false << QString();
     }
     void filesAsText()
     {
@@ -231,8 +234,9 @@ private Q_SLOTS:
         QVERIFY(!m.hasTracks());
         // A wrong type stops the reading: the entries before it are listed, none is loaded.
         QSignalSpy loaded(&m, &PlayerSubtitleModel::trackLoaded);
-        const QJsonArray list{QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("lang_label"), QStringLiteral("A")}},
-                              QJsonObject{{QStringLiteral("id"), QStringLiteral("two")}}};
+        const QJsonArray list{
+            QJsonObject{{QStringLiteral("id"), 1}, {QStringLiteral("lang_label"), QStringLiteral("A")}},
+            QJsonObject{{QStringLiteral("id"), QStringLiteral("two")}}};
         m.applyTrackList(QJsonObject{{QStringLiteral("list"), list}});
         QCOMPARE(m.subtitleTracks().size(), 1);
         QVERIFY(m.texts().isEmpty());
@@ -255,7 +259,8 @@ private Q_SLOTS:
         QFETCH(double, height);
         QJsonArray list;
         for (int i = 1; i <= tracks; ++i) // no "url": nothing is downloaded
-            list.append(QJsonObject{{QStringLiteral("id"), i}, {QStringLiteral("is_mt"), 1},
+            list.append(QJsonObject{{QStringLiteral("id"), i},
+                                    {QStringLiteral("is_mt"), 1},
                                     {QStringLiteral("lang_label"), QStringLiteral("L%1").arg(i)}});
         PlayerSubtitleModel m;
         m.applyTrackList(QJsonObject{{QStringLiteral("list"), list}});

@@ -37,8 +37,7 @@ QStringList listRequests(const test::LogCapture &log)
     return out;
 }
 
-template<class F>
-bool finished(RecommendPageModel &model, F action)
+template <class F> bool finished(RecommendPageModel &model, F action)
 {
     QSignalSpy done(&model, &RecommendPageModel::loadFinished);
     action();
@@ -150,7 +149,8 @@ private Q_SLOTS:
         for (const QVariant &g : model.shownGroups()) {
             QVERIFY(!g.toMap().value("items").toList().isEmpty());
             for (const QVariant &item : g.toMap().value("items").toList())
-                kept = kept || item.toMap().value("mid").toLongLong() == 10 || item.toMap().value("id").toLongLong() == 10;
+                kept =
+                    kept || item.toMap().value("mid").toLongLong() == 10 || item.toMap().value("id").toLongLong() == 10;
         }
         QVERIFY(kept);
         QVERIFY(!shownLables(model).contains(QStringLiteral("ئارتىسلار")));
@@ -231,9 +231,8 @@ private Q_SLOTS:
         QVERIFY(!favourites.isEmpty());
 
         const auto historyAnswered = [&] {
-            return std::any_of(log.lines().cbegin(), log.lines().cend(), [&](const QString &line) {
-                return line.startsWith(u'[' + history + u',');
-            });
+            return std::any_of(log.lines().cbegin(), log.lines().cend(),
+                               [&](const QString &line) { return line.startsWith(u'[' + history + u','); });
         };
         QVERIFY(!historyAnswered());
         QTRY_VERIFY_WITH_TIMEOUT(historyAnswered(), 20000);

@@ -80,8 +80,8 @@ class TestRedirectRule : public QObject
         const QString url = m_origin.baseUrl() + startPath(kind).mid(1) + QStringLiteral("?run=%1").arg(++m_run);
         switch (kind) {
         case Kind::Api: {
-            const auto future = HttpRequest::instance().post(
-                url, JsonMap { { QStringLiteral("password"), QStringLiteral("digest") } });
+            const auto future =
+                HttpRequest::instance().post(url, JsonMap{{QStringLiteral("password"), QStringLiteral("digest")}});
             return test::waitFor(future, 15000) && !test::failureOf(future);
         }
         case Kind::Subtitle: {
@@ -89,7 +89,7 @@ class TestRedirectRule : public QObject
             return test::waitFor(future, 15000) && !test::failureOf(future);
         }
         case Kind::Report: {
-            const auto future = JavaApi::playing(JsonMap { { QStringLiteral("movieId"), 5 } });
+            const auto future = JavaApi::playing(JsonMap{{QStringLiteral("movieId"), 5}});
             return test::waitFor(future, 15000) && !test::failureOf(future);
         }
         case Kind::Picture: {
@@ -101,8 +101,8 @@ class TestRedirectRule : public QObject
             return ok;
         }
         case Kind::Installer: {
-            DownloadTask task(
-                QUrl(url), QStringLiteral("id"), m_dir.filePath(QString::number(m_run)), QStringLiteral("setup.bin"));
+            DownloadTask task(QUrl(url), QStringLiteral("id"), m_dir.filePath(QString::number(m_run)),
+                              QStringLiteral("setup.bin"));
             QSignalSpy finished(&task, &DownloadTask::finished);
             task.start();
             return finished.wait(15000) && task.status() == DownloadTask::Status::Complete;
@@ -176,7 +176,7 @@ private Q_SLOTS:
         QVERIFY(!first.isEmpty());
         const test::RecordedRequest asked = first.first();
         QList<test::RecordedRequest> arrived;
-        for (const HttpsTestServer *server : { &m_origin, &m_other }) {
+        for (const HttpsTestServer *server : {&m_origin, &m_other}) {
             for (const test::RecordedRequest &request : server->requests()) {
                 if (request.path == QLatin1String("/final"))
                     arrived << request;

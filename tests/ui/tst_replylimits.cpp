@@ -59,7 +59,7 @@ class TestReplyLimits : public QObject
         const QString url = m_proxy->baseUrl() + QStringLiteral("some/answer?run=%1").arg(++m_run);
         switch (kind) {
         case RequestKind::Api: {
-            const auto future = HttpRequest::instance().post(url, JsonMap {});
+            const auto future = HttpRequest::instance().post(url, JsonMap{});
             return test::waitFor(future, kWaitMs) && !test::failureOf(future);
         }
         case RequestKind::Subtitle: {
@@ -67,7 +67,7 @@ class TestReplyLimits : public QObject
             return test::waitFor(future, kWaitMs) && !test::failureOf(future);
         }
         case RequestKind::Report: {
-            const auto future = JavaApi::playing(JsonMap { { QStringLiteral("movieId"), 5 } });
+            const auto future = JavaApi::playing(JsonMap{{QStringLiteral("movieId"), 5}});
             return test::waitFor(future, kWaitMs) && !test::failureOf(future);
         }
         case RequestKind::Picture: {
@@ -79,8 +79,8 @@ class TestReplyLimits : public QObject
             return ok;
         }
         case RequestKind::Installer: {
-            DownloadTask task(
-                QUrl(url), QStringLiteral("id"), m_dir.filePath(QString::number(m_run)), QStringLiteral("setup.bin"));
+            DownloadTask task(QUrl(url), QStringLiteral("id"), m_dir.filePath(QString::number(m_run)),
+                              QStringLiteral("setup.bin"));
             QSignalSpy finished(&task, &DownloadTask::finished);
             task.start();
             const bool ok = finished.wait(kWaitMs) && task.status() == DownloadTask::Status::Complete;
@@ -100,13 +100,13 @@ private Q_SLOTS:
         QVERIFY2(pki.isValid(), qPrintable(pki.error()));
         // Nothing is forwarded in these cases: every answer is the proxy's own.
         m_proxy = std::make_unique<FaultProxy>(QStringLiteral("https://127.0.0.1:9/"), pki.trustedCaFile(),
-            pki.serverCertFile(true), pki.serverKeyFile(true));
+                                               pki.serverCertFile(true), pki.serverKeyFile(true));
         QVERIFY2(m_proxy->start(), qPrintable(m_proxy->errorString()));
         const QString base = m_proxy->baseUrl();
         ServiceProfile::setCurrent(test::testProfile(base, base, base, pki.trustedCaFile()));
         HttpRequest::instance().configureTls(pki.trustedCaFile());
         HttpRequest::instance().setTimeouts(kSilenceMs, kSilenceMs);
-        for (const RequestKind kind : { RequestKind::Picture, RequestKind::Report, RequestKind::Installer })
+        for (const RequestKind kind : {RequestKind::Picture, RequestKind::Report, RequestKind::Installer})
             setSilenceLimit(kind, kSilenceMs);
         LocalStore::setUserId(27);
         m_pictures = m_factory.create(this);
@@ -124,8 +124,7 @@ private Q_SLOTS:
             const qint64 cap = limitsOf(kind).maxBytes;
             QTest::addRow("%s, endless body", name) << kind << Fault::Endless << past << false;
             // Far past the cap: a client that read it all before judging would be caught.
-            QTest::addRow("%s, body past the cap", name)
-                << kind << Fault::Oversized << 2 * cap + 16 * kMiB << false;
+            QTest::addRow("%s, body past the cap", name) << kind << Fault::Oversized << 2 * cap + 16 * kMiB << false;
             QTest::addRow("%s, no answer", name) << kind << Fault::Stall << past << false;
         };
         failing("API", RequestKind::Api);
@@ -162,7 +161,7 @@ private Q_SLOTS:
         QCOMPARE(log.lines().size(), 1);
         const qint64 cap = limitsOf(kind).maxBytes;
         QVERIFY2(m_proxy->streamed() <= cap + kInFlight,
-            qPrintable(QStringLiteral("%1 bytes sent for a cap of %2").arg(m_proxy->streamed()).arg(cap)));
+                 qPrintable(QStringLiteral("%1 bytes sent for a cap of %2").arg(m_proxy->streamed()).arg(cap)));
     }
 
     // An error answer is kept up to its own small cap; past it the status still reaches the
@@ -184,7 +183,7 @@ private Q_SLOTS:
         const QByteArray body(size, 'e');
         server.setDefaultAnswer({401, "text/plain", body, false, {}});
         test::LogCapture log(QByteArrayLiteral("tamrix.net"));
-        const auto future = HttpRequest::instance().post(server.baseUrl() + QStringLiteral("api/x"), JsonMap {});
+        const auto future = HttpRequest::instance().post(server.baseUrl() + QStringLiteral("api/x"), JsonMap{});
         QVERIFY(test::waitFor(future, kWaitMs));
         const auto error = test::failureAs<HttpError>(future);
         QVERIFY(error);
@@ -196,7 +195,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        for (const RequestKind kind : { RequestKind::Picture, RequestKind::Report, RequestKind::Installer })
+        for (const RequestKind kind : {RequestKind::Picture, RequestKind::Report, RequestKind::Installer})
             setSilenceLimit(kind, 30000);
     }
 };

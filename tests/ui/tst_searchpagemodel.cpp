@@ -3,12 +3,12 @@
 // answer, where a result leads, and the hot cards with the configuration's "V" flag.
 #include "UiTestSupport.h"
 
+#include "../devservice/AccountKit.h"
 #include "core/AppState.h"
 #include "model/AppConfigData.h"
 #include "pages/search/SearchPageV2Model.h"
 #include "pages/search/SearchResultsModel.h"
 #include "router/AppRoter.h"
-#include "../devservice/AccountKit.h"
 #include "support/ClientSetup.h"
 #include "support/DevServiceProcess.h"
 #include "support/LogCapture.h"
@@ -40,8 +40,7 @@ QString body(const QString &text, int page)
     return QStringLiteral("----data:{text: %1, page: %2}------").arg(text).arg(page);
 }
 
-template<class F>
-bool answered(SearchPageV2Model &model, F action)
+template <class F> bool answered(SearchPageV2Model &model, F action)
 {
     QSignalSpy done(&model, &SearchPageV2Model::loadFinished);
     action();
@@ -164,10 +163,10 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("dataType");
         QTest::addColumn<QString>("route");
 
-        QTest::newRow("a title opens its detail page") << QStringLiteral("ئانا يۇرت") << qint64(1)
-                                                       << QStringLiteral("/movieDetail?id=3&isToplam=0");
-        QTest::newRow("an actor opens the actor page") << QStringLiteral("گۈلنار") << qint64(9)
-                                                       << QStringLiteral("/actorDetail?id=602");
+        QTest::newRow("a title opens its detail page")
+            << QStringLiteral("ئانا يۇرت") << qint64(1) << QStringLiteral("/movieDetail?id=3&isToplam=0");
+        QTest::newRow("an actor opens the actor page")
+            << QStringLiteral("گۈلنار") << qint64(9) << QStringLiteral("/actorDetail?id=602");
     }
     void resultsLeadByKind()
     {
@@ -258,9 +257,10 @@ private Q_SLOTS:
         page.model.openHot(0);
         const QVariantMap entry = page.model.hotList().first().toMap();
         QCOMPARE(pushed.count(), 1);
-        QCOMPARE(pushed.first().first().toString(), QStringLiteral("/movieDetail?id=%1&isToplam=%2")
-                                                        .arg(entry.value("id").toLongLong())
-                                                        .arg(entry.value("is_toplam").toLongLong()));
+        QCOMPARE(pushed.first().first().toString(),
+                 QStringLiteral("/movieDetail?id=%1&isToplam=%2")
+                     .arg(entry.value("id").toLongLong())
+                     .arg(entry.value("is_toplam").toLongLong()));
     }
 };
 

@@ -120,8 +120,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("pageName");
-        QTest::newRow("player") << "/player?id=3&curKisimIndex=2" << "playerPage";
-        QTest::newRow("studio list") << "/studioList" << "";
+        QTest::newRow("player") << "/player?id=3&curKisimIndex=2"
+                                << "playerPage";
+        QTest::newRow("studio list") << "/studioList"
+                                     << "";
     }
     void pagesFollowTheRouter()
     {
@@ -137,7 +139,7 @@ private Q_SLOTS:
         QVERIFY(hasAncestorOfType(page, "UnversalWindow"));
         QCOMPARE(page->width(), 1070.0);
         r->pop();
-        QTRY_VERIFY(page.isNull()); // released when popped
+        QTRY_VERIFY(page.isNull());   // released when popped
         QCOMPARE(topPage(), nullptr); // the main page is the stack's own item
     }
 

@@ -47,7 +47,8 @@ class TestShellImage : public QObject
     {
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport Tamrix.Ui\nWindow { width: 200; height: 200; color: \"black\";"
-                          " visible: true\n" + picture + "\n}",
+                          " visible: true\n"
+                              + picture + "\n}",
                           QUrl(QStringLiteral("qrc:/test/Window.qml")));
         std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
         if (!window)
@@ -81,8 +82,9 @@ private Q_SLOTS:
         QQmlEngine engine;
         engine.setNetworkAccessManagerFactory(&m_factory);
         tamrix::test::addUiImportPath(engine);
-        auto window = show(engine, "NetImage { objectName: \"pic\"; x: 20; y: 20; width: 100; height: 150;"
-                                   " radius: 20; src: \"movie/red.png?w=300\" }");
+        auto window = show(engine,
+                           "NetImage { objectName: \"pic\"; x: 20; y: 20; width: 100; height: 150;"
+                           " radius: 20; src: \"movie/red.png?w=300\" }");
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QQuickItem *pic = find(window.get(), QStringLiteral("pic"));
@@ -115,8 +117,9 @@ private Q_SLOTS:
         QQmlEngine engine;
         engine.setNetworkAccessManagerFactory(&m_factory);
         tamrix::test::addUiImportPath(engine);
-        auto window = show(engine, "NetImage { objectName: \"pic\"; width: 60; height: 60; src: \"movie/none.png\"\n"
-                                   " fallback: Component { Rectangle { objectName: \"fallback\"; color: \"blue\" } } }");
+        auto window = show(engine,
+                           "NetImage { objectName: \"pic\"; width: 60; height: 60; src: \"movie/none.png\"\n"
+                           " fallback: Component { Rectangle { objectName: \"fallback\"; color: \"blue\" } } }");
         QVERIFY(window);
         QTRY_VERIFY(find(window.get(), QStringLiteral("fallback")));
         QCOMPARE(tamrix::ImageActivity::instance()->pending(), 0);

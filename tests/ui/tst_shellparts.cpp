@@ -41,9 +41,10 @@ private Q_SLOTS:
     void iconNamesResolveToGlyphs_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *n : {"home", "filmstrip", "television", "microphone", "emoticon", "view-grid", "inbox",
-                              "magnify", "play", "chevron-left", "chevron-right", "star", "plus", "check-circle",
-                              "bookmark", "arrow-up", "refresh", "alert-circle", "close", "arrow-left", "minus"})
+        for (const char *n :
+             {"home",     "filmstrip", "television",   "microphone",    "emoticon", "view-grid",  "inbox",
+              "magnify",  "play",      "chevron-left", "chevron-right", "star",     "plus",       "check-circle",
+              "bookmark", "arrow-up",  "refresh",      "alert-circle",  "close",    "arrow-left", "minus"})
             QTest::newRow(n) << QString::fromLatin1(n);
     }
     void iconNamesResolveToGlyphs()
@@ -62,11 +63,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("asked");
         QTest::addColumn<QString>("family");
-        QTest::newRow("body") << "ALKATIPBasmaTom" << "UKIJ Tuz Tom";
-        QTest::newRow("titles") << "ZomriKitabBold" << "UKIJ Tuz Kitab";
-        QTest::newRow("regular") << "ZomriKitabRegular" << "UKIJ Tuz";
-        QTest::newRow("sansm") << "sansm" << "DejaVu Sans";
-        QTest::newRow("Halvetica") << "Halvetica" << "DejaVu Sans";
+        QTest::newRow("body") << "ALKATIPBasmaTom"
+                              << "UKIJ Tuz Tom";
+        QTest::newRow("titles") << "ZomriKitabBold"
+                                << "UKIJ Tuz Kitab";
+        QTest::newRow("regular") << "ZomriKitabRegular"
+                                 << "UKIJ Tuz";
+        QTest::newRow("sansm") << "sansm"
+                               << "DejaVu Sans";
+        QTest::newRow("Halvetica") << "Halvetica"
+                                   << "DejaVu Sans";
     }
     void screenFamiliesMapToBundledFonts()
     {
@@ -97,8 +103,10 @@ private Q_SLOTS:
         QQmlEngine engine;
         tamrix::test::addUiImportPath(engine);
         const int before = tamrix::ImageActivity::instance()->pending();
-        auto item = load(engine, "import QtQuick\nimport Tamrix.Ui\nItem { width: 400; height: 400\n"
-                                 "NetImage { objectName: \"pic\"; src: \"\"; " + props + " } }");
+        auto item = load(engine,
+                         "import QtQuick\nimport Tamrix.Ui\nItem { width: 400; height: 400\n"
+                         "NetImage { objectName: \"pic\"; src: \"\"; "
+                             + props + " } }");
         QVERIFY(item);
         auto *pic = item->findChild<QQuickItem *>(QStringLiteral("pic"));
         QVERIFY(pic);
@@ -112,8 +120,9 @@ private Q_SLOTS:
     {
         QQmlEngine engine;
         tamrix::test::addUiImportPath(engine);
-        auto item = load(engine, "import QtQuick\nimport Tamrix.Ui\nNetImage { width: 60; height: 60; src: \"\"\n"
-                                 "fallback: Component { Rectangle { objectName: \"fb\" } } }");
+        auto item = load(engine,
+                         "import QtQuick\nimport Tamrix.Ui\nNetImage { width: 60; height: 60; src: \"\"\n"
+                         "fallback: Component { Rectangle { objectName: \"fb\" } } }");
         QVERIFY(item);
         QTRY_VERIFY(item->findChild<QQuickItem *>(QStringLiteral("fb")));
     }
@@ -168,12 +177,10 @@ private Q_SLOTS:
         QTest::newRow("FluentApp") << QByteArray("FluentApp { width: 300; height: 200; barHeight: 30\n"
                                                  "bar: Component { Item { objectName: \"bar\" } }\n"
                                                  "Item { objectName: \"body\"; anchors.fill: parent } }");
-        QTest::newRow("WindowBarContiner")
-            << QByteArray("WindowBarContiner { width: 300; height: 200\n"
-                          "Item { objectName: \"body\"; anchors.fill: parent } }");
-        QTest::newRow("UnversalWindow")
-            << QByteArray("UnversalWindow { width: 300; height: 200\n"
-                          "Item { objectName: \"body\"; anchors.fill: parent } }");
+        QTest::newRow("WindowBarContiner") << QByteArray("WindowBarContiner { width: 300; height: 200\n"
+                                                         "Item { objectName: \"body\"; anchors.fill: parent } }");
+        QTest::newRow("UnversalWindow") << QByteArray("UnversalWindow { width: 300; height: 200\n"
+                                                      "Item { objectName: \"body\"; anchors.fill: parent } }");
     }
     void framesHoldTheirContent()
     {

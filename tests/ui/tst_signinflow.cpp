@@ -19,8 +19,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QtQuickTest/quicktest.h>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <memory>
 
@@ -136,8 +136,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("captchaSlider")), 20000);
         auto *puzzle = item(QStringLiteral("captchaPage"))->property("model").value<BlockPuzzleCaptchaModel *>();
         QVERIFY(puzzle);
-        const QJsonObject gap = m_env.service.call(QStringLiteral("/dev/captcha/gap"),
-                                                   {{QStringLiteral("token"), puzzle->token()}});
+        const QJsonObject gap =
+            m_env.service.call(QStringLiteral("/dev/captcha/gap"), {{QStringLiteral("token"), puzzle->token()}});
         const int gapX = test::dataOf(gap).value(QLatin1String("x")).toInt(-1);
         QVERIFY(gapX > 0);
         const QPoint grab = centreOf(item(QStringLiteral("captchaKnob")));
@@ -148,9 +148,9 @@ private Q_SLOTS:
 
         // Solved: the puzzle closes, the code is sent and the countdown runs.
         QTRY_VERIFY_WITH_TIMEOUT(!item(QStringLiteral("captchaPage")), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("smsSendText"))->property("text").toString().endsWith(
-                                     QStringLiteral(" سېكۇنت")),
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            item(QStringLiteral("smsSendText"))->property("text").toString().endsWith(QStringLiteral(" سېكۇنت")),
+            20000);
         const QJsonObject sms = m_env.service.call(QStringLiteral("/dev/sms/last"),
                                                    {{QStringLiteral("mobile"), QStringLiteral("13800000002")}});
         const QString code = test::dataOf(sms).value(QLatin1String("code")).toString();
@@ -163,8 +163,8 @@ private Q_SLOTS:
     void byScanningTheQrCode()
     {
         openLogin();
-        QTRY_VERIFY_WITH_TIMEOUT(shown(QStringLiteral("qrImage")) && item(QStringLiteral("qrImage"))->property("ready").toBool(),
-                                 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            shown(QStringLiteral("qrImage")) && item(QStringLiteral("qrImage"))->property("ready").toBool(), 20000);
         // The phone scans the code on screen; the next poll (3 s) signs in.
         const QJsonObject scan = m_env.service.call(QStringLiteral("/dev/qr/scan"),
                                                     {{QStringLiteral("mobile"), QStringLiteral("13800000001")}});

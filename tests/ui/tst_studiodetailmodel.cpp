@@ -117,14 +117,15 @@ private Q_SLOTS:
         test::HttpsTestServer server;
         QVERIFY(test::pointClientAt(server));
         server.script(QStringLiteral("/api/Studios/getDetail"),
-                      test::ScriptedAnswer::json(R"({"code":1,"msg":"","isJiami":false,"data":{"id":9,"name":"s")" + extra
-                                                 + "}}"));
+                      test::ScriptedAnswer::json(R"({"code":1,"msg":"","isJiami":false,"data":{"id":9,"name":"s")"
+                                                 + extra + "}}"));
         const auto page = openStudio(QStringLiteral("/studioDetail?id=9"));
         QVERIFY(page);
         QCOMPARE(page->name(), QStringLiteral("s"));
         QStringList got;
         for (const QVariant &s : page->sections())
-            got << s.toMap().value("title").toString() + u'|' + QString::number(s.toMap().value("data").toList().size());
+            got << s.toMap().value("title").toString() + u'|'
+                    + QString::number(s.toMap().value("data").toList().size());
         QCOMPARE(got, expected);
     }
 
@@ -138,7 +139,8 @@ private Q_SLOTS:
         QVERIFY(tapped(toggles, false));
         QVERIFY(tapped(toggles, true));
         // Sent without a sign-in check; the service refuses an unknown user, so nothing changes.
-        QCOMPARE(bodiesTo(log, "/api/UserMovieControl/subscribe"), QStringList{"{type: add, id: 703, subscribe_type: 2}"});
+        QCOMPARE(bodiesTo(log, "/api/UserMovieControl/subscribe"),
+                 QStringList{"{type: add, id: 703, subscribe_type: 2}"});
         QCOMPARE(bodiesTo(log, "/api/UserMovieControl/addFavoriteList"), QStringList{"{content_id: 703, type: 20}"});
         QVERIFY(!toggles->isSubscribe());
         QVERIFY(!toggles->isCollect());
@@ -193,8 +195,9 @@ private Q_SLOTS:
         QVERIFY(toggles->isSubscribe());
         QVERIFY(tapped(toggles, false));
         QVERIFY(!toggles->isSubscribe());
-        QCOMPARE(bodiesTo(log, "/api/UserMovieControl/subscribe"),
-                 (QStringList{"{type: add, id: 704, subscribe_type: 2}", "{type: remove, id: 704, subscribe_type: 2}"}));
+        QCOMPARE(
+            bodiesTo(log, "/api/UserMovieControl/subscribe"),
+            (QStringList{"{type: add, id: 704, subscribe_type: 2}", "{type: remove, id: 704, subscribe_type: 2}"}));
         const bool collected = toggles->isCollect();
         QVERIFY(tapped(toggles, true));
         QCOMPARE(toggles->isCollect(), !collected);

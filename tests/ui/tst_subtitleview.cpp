@@ -25,9 +25,18 @@ namespace {
 
 const QString kUyghur = QStringLiteral("بۈگۈن ھاۋا بەك ياخشى");
 
-bool isRed(QRgb p) { return qRed(p) > 180 && qGreen(p) < 90 && qBlue(p) < 90; }
-bool isGreen(QRgb p) { return qGreen(p) > 180 && qRed(p) < 90 && qBlue(p) < 90; }
-bool isBlue(QRgb p) { return qBlue(p) > 180 && qRed(p) < 90 && qGreen(p) < 90; }
+bool isRed(QRgb p)
+{
+    return qRed(p) > 180 && qGreen(p) < 90 && qBlue(p) < 90;
+}
+bool isGreen(QRgb p)
+{
+    return qGreen(p) > 180 && qRed(p) < 90 && qBlue(p) < 90;
+}
+bool isBlue(QRgb p)
+{
+    return qBlue(p) > 180 && qRed(p) < 90 && qGreen(p) < 90;
+}
 
 // The rows and columns holding pixels of one kind.
 QRect inkOf(const QImage &image, bool (*kind)(QRgb))
@@ -115,7 +124,8 @@ private Q_SLOTS:
                                 "SubtitleBox { objectName: 'box'; anchors.fill: parent; anchors.margins: 30;"
                                 " fontFamily: 'Alkatip Basma'; firstFontSize: 32; otherFontSize: 26;"
                                 " firstColor: '#ff0000'; otherColor: '#00ff00'; boxColor: Qt.rgba(0, 0, 0, 0.75);"
-                                " texts: ['" + kUyghur.toUtf8() + "', 'Trust me 相信我'] }";
+                                " texts: ['"
+            + kUyghur.toUtf8() + "', 'Trust me 相信我'] }";
         auto window = showInWindow(m_engine, body, QSize(900, 300));
         QVERIFY(window);
         QTest::qWait(50);
@@ -148,7 +158,8 @@ private Q_SLOTS:
         const QByteArray body = "color: '#202830'\n"
                                 "SubtitleBox { objectName: 'box'; anchors.fill: parent; anchors.margins: 30;"
                                 " fontFamily: 'Alkatip Basma'; firstFontSize: 32; firstColor: '#ff0000';"
-                                " boxColor: '#0000ff'; texts: ['" + kUyghur.toUtf8() + " " + kUyghur.toUtf8() + "'] }";
+                                " boxColor: '#0000ff'; texts: ['"
+            + kUyghur.toUtf8() + " " + kUyghur.toUtf8() + "'] }";
         auto window = showInWindow(m_engine, body, QSize(900, 300));
         QVERIFY(window);
         auto *box = window->findChild<QQuickItem *>(QStringLiteral("box"));
@@ -158,7 +169,8 @@ private Q_SLOTS:
 
         box->setProperty("texts", QStringList{QStringLiteral("ھە")});
         const QImage shot = window->grabWindow();
-        const QRect narrow = box->mapRectToScene(box->property("boxRect").toRectF()).toAlignedRect().adjusted(-2, -2, 2, 2);
+        const QRect narrow =
+            box->mapRectToScene(box->property("boxRect").toRectF()).toAlignedRect().adjusted(-2, -2, 2, 2);
         QVERIFY2(wide.width() > narrow.width() + 100, "the first box was not wider");
         QVERIFY(!inkOf(shot, isRed).isEmpty());
         QVERIFY2(narrow.contains(inkOf(shot, isRed)), "letters of the old text left on screen");
@@ -170,7 +182,8 @@ private Q_SLOTS:
         // Two tracks of two lines each; the item's height alone changes.
         const QByteArray body = "SubtitleBox { objectName: 'box'; width: 500; height: 300;"
                                 " fontFamily: 'Alkatip Basma'; firstFontSize: 26; otherFontSize: 22;"
-                                " texts: ['" + kUyghur.toUtf8() + "\\n" + kUyghur.toUtf8() + "', 'Trust me\\nSee you'] }";
+                                " texts: ['"
+            + kUyghur.toUtf8() + "\\n" + kUyghur.toUtf8() + "', 'Trust me\\nSee you'] }";
         auto window = showInWindow(m_engine, body, QSize(500, 300));
         QVERIFY(window);
         auto *box = window->findChild<QQuickItem *>(QStringLiteral("box"));
@@ -204,13 +217,14 @@ private Q_SLOTS:
     void panelPagesAndRestoreBubble()
     {
         LocalStore::settings().remove(QStringLiteral("subtitle_setting_data"));
-        const QByteArray body = "color: '#202830'\n"
-                                "PlayerControlsModel { id: controls }\n"
-                                "PlayerSubtitleModel { id: subs; objectName: 'subs' }\n"
-                                "SubtitleSettingModel { id: setting; objectName: 'setting' }\n"
-                                "Item { anchors.fill: parent; LayoutMirroring.enabled: true; LayoutMirroring.childrenInherit: true\n"
-                                " PlayerSubtitlePanel { objectName: 'panel'; x: 20; y: 20;"
-                                " controls: controls; subtitles: subs; setting: setting } }";
+        const QByteArray body =
+            "color: '#202830'\n"
+            "PlayerControlsModel { id: controls }\n"
+            "PlayerSubtitleModel { id: subs; objectName: 'subs' }\n"
+            "SubtitleSettingModel { id: setting; objectName: 'setting' }\n"
+            "Item { anchors.fill: parent; LayoutMirroring.enabled: true; LayoutMirroring.childrenInherit: true\n"
+            " PlayerSubtitlePanel { objectName: 'panel'; x: 20; y: 20;"
+            " controls: controls; subtitles: subs; setting: setting } }";
         auto window = showInWindow(m_engine, body, QSize(380, 440));
         QVERIFY(window);
         auto *subs = window->findChild<PlayerSubtitleModel *>(QStringLiteral("subs"));
@@ -219,7 +233,8 @@ private Q_SLOTS:
         QJsonArray list;
         const QStringList labels{QStringLiteral("ئۇيغۇرچە"), QStringLiteral("中文"), QStringLiteral("English")};
         for (int i = 0; i < labels.size(); ++i) // no "url": nothing is downloaded
-            list.append(QJsonObject{{QStringLiteral("id"), i + 1}, {QStringLiteral("is_mt"), i == 2 ? 1 : 0},
+            list.append(QJsonObject{{QStringLiteral("id"), i + 1},
+                                    {QStringLiteral("is_mt"), i == 2 ? 1 : 0},
                                     {QStringLiteral("lang_label"), labels.at(i)}});
         subs->applyTrackList(QJsonObject{{QStringLiteral("list"), list}});
         setting->setUgColorIndex(10);
@@ -247,20 +262,25 @@ private Q_SLOTS:
             setting->setSettingPage(page);
             const Page &want = pages[page];
             QQuickItem *content = nullptr;
-            QTRY_VERIFY2((content = findItem(panel, QString::fromLatin1(want.name))) && content->isVisible(), want.name);
+            QTRY_VERIFY2((content = findItem(panel, QString::fromLatin1(want.name))) && content->isVisible(),
+                         want.name);
             QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(window.get()));
             QCOMPARE(panel->width(), 340.0);
             QCOMPARE(panel->height(), want.height);
-            const QRectF inside = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height())).adjusted(-1, -1, 1, 1);
+            const QRectF inside =
+                panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height())).adjusted(-1, -1, 1, 1);
             QStringList labels;
             for (QQuickItem *text : visibleTexts(content)) {
                 const QString label = text->property("text").toString();
                 labels << label;
                 const QRectF shown = shownRect(text, panel);
-                QVERIFY2(shown.isEmpty() || inside.contains(shown), qPrintable(QStringLiteral("page %1: \"%2\" outside the panel").arg(page).arg(label)));
-                QVERIFY2(!text->property("truncated").toBool(), qPrintable(QStringLiteral("page %1: \"%2\" cut short").arg(page).arg(label)));
+                QVERIFY2(shown.isEmpty() || inside.contains(shown),
+                         qPrintable(QStringLiteral("page %1: \"%2\" outside the panel").arg(page).arg(label)));
+                QVERIFY2(!text->property("truncated").toBool(),
+                         qPrintable(QStringLiteral("page %1: \"%2\" cut short").arg(page).arg(label)));
             }
-            QVERIFY2(labels.contains(want.title), qPrintable(QStringLiteral("page %1: %2").arg(page).arg(labels.join(u'|'))));
+            QVERIFY2(labels.contains(want.title),
+                     qPrintable(QStringLiteral("page %1: %2").arg(page).arg(labels.join(u'|'))));
             saveShot(window->grabWindow(), QStringLiteral("subtitle-panel-%1.png").arg(page));
         }
 
@@ -276,12 +296,14 @@ private Q_SLOTS:
         QTest::qWait(250); // the bubble's opening transition
         saveShot(window->grabWindow(), QStringLiteral("subtitle-panel-2-restore.png"));
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(no));
-        QTRY_VERIFY(!findItem(root, QStringLiteral("restoreNo")) || !findItem(root, QStringLiteral("restoreNo"))->isVisible());
+        QTRY_VERIFY(!findItem(root, QStringLiteral("restoreNo"))
+                    || !findItem(root, QStringLiteral("restoreNo"))->isVisible());
         QCOMPARE(setting->ugColorIndex(), 10);
 
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(restore));
         QQuickItem *yes = nullptr;
-        QVERIFY(QTest::qWaitFor([&] { return (yes = findItem(root, QStringLiteral("restoreYes"))) && yes->isVisible(); }));
+        QVERIFY(
+            QTest::qWaitFor([&] { return (yes = findItem(root, QStringLiteral("restoreYes"))) && yes->isVisible(); }));
         QTest::qWait(250);
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(yes));
         QTRY_COMPARE(setting->subtitleStyle(), SubTitleStyle{});

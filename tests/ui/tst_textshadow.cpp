@@ -99,7 +99,7 @@ private Q_SLOTS:
         // reaches the outer columns; a line drawn past its width would be solid there.
         int edge = 0;
         for (int y = 0; y < image.height(); ++y)
-            edge = std::max({ edge, qAlpha(image.pixel(0, y)), qAlpha(image.pixel(image.width() - 1, y)) });
+            edge = std::max({edge, qAlpha(image.pixel(0, y)), qAlpha(image.pixel(image.width() - 1, y))});
         QVERIFY2(edge < 16, qPrintable(QStringLiteral("alpha %1 at the sides").arg(edge)));
 
         shadow.setText(QString());

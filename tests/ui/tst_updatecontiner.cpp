@@ -27,8 +27,8 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QtQuickTest/quicktest.h>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <memory>
 
@@ -103,7 +103,7 @@ class TestUpdateContiner : public QObject
     std::unique_ptr<test::ServiceUnderTest> m_env;
     QStringList m_revealed;
     QString m_releaseSha256;
-    QJsonObject m_release; // as the service sends it
+    QJsonObject m_release;  // as the service sends it
     QByteArray m_installer; // the bytes the service serves
     InstallerHost m_host;
 
@@ -122,7 +122,8 @@ class TestUpdateContiner : public QObject
     // The release request answers exactly this text until cleanup() lets it answer again.
     void answerRelease(const QByteArray &text)
     {
-        const QJsonObject hook{{QStringLiteral("path"), pathRelease}, {QStringLiteral("body"), QString::fromUtf8(text)}};
+        const QJsonObject hook{{QStringLiteral("path"), pathRelease},
+                               {QStringLiteral("body"), QString::fromUtf8(text)}};
         QCOMPARE(test::codeOf(m_env->service.call(QStringLiteral("/dev/answer"), hook)), 1);
     }
     void answerRelease(const QJsonObject &data)
@@ -207,8 +208,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
-        m_env->service.call(QStringLiteral("/dev/answer"), {{QStringLiteral("path"), pathRelease},
-                                                            {QStringLiteral("body"), QJsonValue::Null}});
+        m_env->service.call(QStringLiteral("/dev/answer"),
+                            {{QStringLiteral("path"), pathRelease}, {QStringLiteral("body"), QJsonValue::Null}});
         m_host.breakOffs = 0;
         m_host.requests = 0;
     }
@@ -219,20 +220,20 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("name");
-        QTest::newRow("query after the extension") << QStringLiteral("https://cdn.example/r/setup.dmg?sign=1")
-                                                   << QStringLiteral("TamrixTV-1120.dmg");
+        QTest::newRow("query after the extension")
+            << QStringLiteral("https://cdn.example/r/setup.dmg?sign=1") << QStringLiteral("TamrixTV-1120.dmg");
         QTest::newRow("no extension") << QStringLiteral("https://cdn.example/r/installer")
                                       << QStringLiteral("TamrixTV-1120");
-        QTest::newRow("a dot only in a folder") << QStringLiteral("https://cdn.example/v1.2/installer")
-                                                << QStringLiteral("TamrixTV-1120");
+        QTest::newRow("a dot only in a folder")
+            << QStringLiteral("https://cdn.example/v1.2/installer") << QStringLiteral("TamrixTV-1120");
         QTest::newRow("escaped dots and slashes out of the folder")
             << QStringLiteral("https://cdn.example/setup.%2E%2E%2F%2E%2E%2Fevil") << QStringLiteral("TamrixTV-1120");
-        QTest::newRow("a backslash in the extension") << QStringLiteral("https://cdn.example/setup.dmg%5C..%5Cx")
-                                                      << QStringLiteral("TamrixTV-1120");
-        QTest::newRow("dots and slashes in the query") << QStringLiteral("https://cdn.example/setup?x=a.b/../../c")
-                                                       << QStringLiteral("TamrixTV-1120");
-        QTest::newRow("extension in the fragment") << QStringLiteral("https://cdn.example/setup#x.sh")
-                                                   << QStringLiteral("TamrixTV-1120");
+        QTest::newRow("a backslash in the extension")
+            << QStringLiteral("https://cdn.example/setup.dmg%5C..%5Cx") << QStringLiteral("TamrixTV-1120");
+        QTest::newRow("dots and slashes in the query")
+            << QStringLiteral("https://cdn.example/setup?x=a.b/../../c") << QStringLiteral("TamrixTV-1120");
+        QTest::newRow("extension in the fragment")
+            << QStringLiteral("https://cdn.example/setup#x.sh") << QStringLiteral("TamrixTV-1120");
         QTest::newRow("longer than 8") << QStringLiteral("https://cdn.example/setup.appimagex")
                                        << QStringLiteral("TamrixTV-1120");
         QTest::newRow("last dot counts") << QStringLiteral("https://cdn.example/setup.tar.gz")
@@ -273,19 +274,20 @@ private Q_SLOTS:
         QTest::addColumn<int>("notes");
         const QByteArray tail = "\"url\":\"https://h/a.dmg\",\"versioncode\":1130,\"infos\":[\"x\",\"y\"]}";
         QTest::newRow("whole") << QByteArray("{\"versionname\":\"1.1.30\",\"time\":\"t\",\"forceUpdate\":true,") + tail
-                               << QStringLiteral("1.1.30") << true << QStringLiteral("https://h/a.dmg")
-                               << qint64(1130) << 2;
+                               << QStringLiteral("1.1.30") << true << QStringLiteral("https://h/a.dmg") << qint64(1130)
+                               << 2;
         QTest::newRow("forceUpdate as text stops before the address")
             << QByteArray("{\"versionname\":\"1.1.30\",\"time\":\"t\",\"forceUpdate\":\"yes\",") + tail
             << QStringLiteral("1.1.30") << false << QStringLiteral("-") << qint64(0) << 0;
         QTest::newRow("no time: the name stays, nothing after is read")
-            << QByteArray("{\"versionname\":\"1.1.30\",\"forceUpdate\":false,") + tail << QStringLiteral("1.1.30") << false
-            << QStringLiteral("-") << qint64(0) << 0;
-        QTest::newRow("null address")
-            << QByteArray("{\"versionname\":\"v\",\"time\":\"t\",\"forceUpdate\":false,\"url\":null,\"versioncode\":5,\"infos\":[]}")
-            << QStringLiteral("v") << false << QStringLiteral("-") << qint64(5) << 0;
+            << QByteArray("{\"versionname\":\"1.1.30\",\"forceUpdate\":false,") + tail << QStringLiteral("1.1.30")
+            << false << QStringLiteral("-") << qint64(0) << 0;
+        QTest::newRow("null address") << QByteArray(
+            "{\"versionname\":\"v\",\"time\":\"t\",\"forceUpdate\":false,\"url\":null,\"versioncode\":5,\"infos\":[]}")
+                                      << QStringLiteral("v") << false << QStringLiteral("-") << qint64(5) << 0;
         QTest::newRow("a note that is a number ends the notes")
-            << QByteArray("{\"versionname\":\"v\",\"time\":\"t\",\"forceUpdate\":false,\"url\":\"u\",\"versioncode\":5,\"infos\":[\"a\",3,\"b\"]}")
+            << QByteArray("{\"versionname\":\"v\",\"time\":\"t\",\"forceUpdate\":false,\"url\":\"u\",\"versioncode\":5,"
+                          "\"infos\":[\"a\",3,\"b\"]}")
             << QStringLiteral("v") << false << QStringLiteral("u") << qint64(5) << 1;
     }
 
@@ -383,7 +385,8 @@ private Q_SLOTS:
         auto window = test::showInWindow(engine, "UpdateContiner { objectName: \"dialog\" }", {800, 480});
         QVERIFY(window);
         QQuickItem *root = window->contentItem();
-        auto *model = test::findItem(root, QStringLiteral("dialog"))->property("controller").value<UpdateContinerModel *>();
+        auto *model =
+            test::findItem(root, QStringLiteral("dialog"))->property("controller").value<UpdateContinerModel *>();
         QVERIFY(model);
         QTRY_VERIFY_WITH_TIMEOUT(model->url().has_value(), 20000);
         QQuickItem *later = test::findItem(root, QStringLiteral("updateLaterButton"));
@@ -428,7 +431,8 @@ private Q_SLOTS:
         QQuickItem *dialog = test::findItem(window->contentItem(), QStringLiteral("dialog"));
         auto *model = dialog->property("controller").value<UpdateContinerModel *>();
         QTRY_VERIFY_WITH_TIMEOUT(model->url().has_value(), 20000);
-        model->setInfo(QJsonDocument::fromJson("{\"versionname\":\"9\",\"time\":\"t\",\"forceUpdate\":true,\"url\":\"https://h/x.dmg\",\"versioncode\":9,\"infos\":[]}")
+        model->setInfo(QJsonDocument::fromJson("{\"versionname\":\"9\",\"time\":\"t\",\"forceUpdate\":true,\"url\":"
+                                               "\"https://h/x.dmg\",\"versioncode\":9,\"infos\":[]}")
                            .object());
         QVERIFY(!test::findItem(window->contentItem(), QStringLiteral("updateLaterButton"))->isVisible());
         QVERIFY(test::findItem(window->contentItem(), QStringLiteral("updateNowButton"))->isVisible());

@@ -19,16 +19,16 @@
 #include "services/AppConfigModel.h"
 #include "support/LogCapture.h"
 #include "widgets/dialog/UserContinerModel.h"
-#include "window/Toast.h"
 #include "window/ImageNetworkFactory.h"
+#include "window/Toast.h"
 
 #include <QJsonDocument>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QtQuickTest/quicktest.h>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <memory>
 
@@ -124,8 +124,8 @@ class TestUserCenter : public QObject
     // A member signed in by SMS code; their token.
     QString signInBySms(const QString &mobile)
     {
-        const QJsonObject answer
-            = test::answerOf(UserServer::sendSmsLogin(test::sendSmsCode(m_env.service, mobile), mobile));
+        const QJsonObject answer =
+            test::answerOf(UserServer::sendSmsLogin(test::sendSmsCode(m_env.service, mobile), mobile));
         if (test::codeOf(answer) != 1)
             return {};
         const QString token = test::dataOf(answer).value(QLatin1String("token")).toString();
@@ -325,10 +325,11 @@ private Q_SLOTS:
         openCentreAndWait();
         const qint64 id = AppState::currentUserId();
         const QString refusal = QStringLiteral("ھازىر ئۆچۈرگىلى بولمايدۇ");
-        fixAnswer(pathDelete, QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("code"), 0},
-                                                                          {QStringLiteral("msg"), refusal},
-                                                                          {QStringLiteral("data"), QJsonValue::Null}})
-                                                    .toJson(QJsonDocument::Compact)));
+        fixAnswer(pathDelete,
+                  QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("code"), 0},
+                                                              {QStringLiteral("msg"), refusal},
+                                                              {QStringLiteral("data"), QJsonValue::Null}})
+                                        .toJson(QJsonDocument::Compact)));
         QSignalSpy toasts(Toast::instance(), &Toast::shown);
 
         click(QStringLiteral("deleteButton"));

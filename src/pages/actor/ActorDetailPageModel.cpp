@@ -15,9 +15,8 @@
 namespace tamrix {
 
 ActorDetailPageModel::ActorDetailPageModel(QObject *parent)
-    : QObject(parent),
-      m_toggles(new FollowToggles(true, &ActorServer::addFavoriteList, &ActorServer::subscribe,
-                                  &ActorServer::getDetailV2, this))
+    : QObject(parent), m_toggles(new FollowToggles(true, &ActorServer::addFavoriteList, &ActorServer::subscribe,
+                                                   &ActorServer::getDetailV2, this))
 {
     connect(AppSession::instance(), &AppSession::changed, this, [this] {
         Q_EMIT tabsShownChanged();
@@ -115,19 +114,18 @@ void ActorDetailPageModel::take(const QJsonObject &data)
     m_tabs.clear();
     const QJsonValue list = data.value(QLatin1String("list"));
     const QJsonArray entries = list.toArray();
-    const bool usable = list.isArray() && std::all_of(entries.begin(), entries.end(), [](const QJsonValue &v) {
-                            return v.isObject();
-                        });
+    const bool usable =
+        list.isArray() && std::all_of(entries.begin(), entries.end(), [](const QJsonValue &v) { return v.isObject(); });
     if (usable) {
         for (const QJsonValue &v : entries) {
             const QJsonObject entry = v.toObject();
             const QJsonValue type = entry.value(QLatin1String("type"));
             const std::optional<int> tabType = type.isDouble() ? std::optional<int>(type.toInt()) : std::nullopt;
             const QJsonValue count = entry.value(QLatin1String("count"));
-            QVariantMap tab{{QStringLiteral("title"), entry.value(QLatin1String("title")).toString()},
-                            {QStringLiteral("count"), count.isDouble() ? QString::number(count.toInteger())
-                                                                       : count.toString()},
-                            {QStringLiteral("gallery"), tabType == ActorTabPageModel::galleryType}};
+            QVariantMap tab{
+                {QStringLiteral("title"), entry.value(QLatin1String("title")).toString()},
+                {QStringLiteral("count"), count.isDouble() ? QString::number(count.toInteger()) : count.toString()},
+                {QStringLiteral("gallery"), tabType == ActorTabPageModel::galleryType}};
             if (tabType)
                 tab.insert(QStringLiteral("type"), *tabType);
             m_tabs << tab;

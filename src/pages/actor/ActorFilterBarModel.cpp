@@ -9,7 +9,9 @@ const QString kRowKey = QStringLiteral("row_key");
 
 } // namespace
 
-ActorFilterBarModel::ActorFilterBarModel(QObject *parent) : FilterBarModel(parent) {}
+ActorFilterBarModel::ActorFilterBarModel(QObject *parent) : FilterBarModel(parent)
+{
+}
 
 void ActorFilterBarModel::setFilters(const QVariantList &filters)
 {

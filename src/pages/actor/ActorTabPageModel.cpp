@@ -21,10 +21,7 @@ Q_LOGGING_CATEGORY(lcActorTab, "tamrix.actortab", QtInfoMsg)
 namespace tamrix {
 
 ActorTabPageModel::ActorTabPageModel(qint64 actorId, std::optional<int> tabType, QObject *parent)
-    : PagedList(parent),
-      m_actorId(actorId),
-      m_gallery(tabType == galleryType),
-      m_mType(tabType.value_or(0)),
+    : PagedList(parent), m_actorId(actorId), m_gallery(tabType == galleryType), m_mType(tabType.value_or(0)),
       m_titles(new FilterTitlesModel(this)),
       m_pictures(new MapListModel(
           {QStringLiteral("pictureId"), QStringLiteral("path"), QStringLiteral("width"), QStringLiteral("height")},

@@ -8,8 +8,7 @@
 
 namespace tamrix {
 
-FollowToggles::FollowToggles(bool needsSignIn, Favourite favourite, Subscribe subscribe, Detail detail,
-                             QObject *parent)
+FollowToggles::FollowToggles(bool needsSignIn, Favourite favourite, Subscribe subscribe, Detail detail, QObject *parent)
     : QObject(parent), m_needsSignIn(needsSignIn), m_favourite(std::move(favourite)), m_subscribe(std::move(subscribe)),
       m_detail(std::move(detail))
 {

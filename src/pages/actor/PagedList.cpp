@@ -4,7 +4,9 @@
 
 namespace tamrix {
 
-PagedList::PagedList(QObject *parent) : QObject(parent) {}
+PagedList::PagedList(QObject *parent) : QObject(parent)
+{
+}
 
 void PagedList::refresh()
 {

@@ -23,11 +23,13 @@ QString text(const std::optional<QString> &value)
 
 // A card of the related line or of a collection group.
 QVariantMap cardEntry(std::optional<qint64> id, const std::optional<QString> &name, const std::optional<QString> &score,
-    const std::optional<QString> &vPos, std::optional<qint64> isToplam)
+                      const std::optional<QString> &vPos, std::optional<qint64> isToplam)
 {
-    return { { QStringLiteral("id"), id.value_or(0) }, { QStringLiteral("name"), text(name) },
-        { QStringLiteral("score"), text(score) }, { QStringLiteral("v_pos"), text(vPos) },
-        { QStringLiteral("is_toplam"), isToplam.value_or(0) } };
+    return {{QStringLiteral("id"), id.value_or(0)},
+            {QStringLiteral("name"), text(name)},
+            {QStringLiteral("score"), text(score)},
+            {QStringLiteral("v_pos"), text(vPos)},
+            {QStringLiteral("is_toplam"), isToplam.value_or(0)}};
 }
 
 qint64 entryInt(const QVariantMap &entry, const QString &key)
@@ -42,8 +44,7 @@ qint64 entryInt(const QVariantMap &entry, const QString &key)
 
 } // namespace
 
-MovieDetailPageModel::MovieDetailPageModel(QObject *parent)
-    : QObject(parent)
+MovieDetailPageModel::MovieDetailPageModel(QObject *parent) : QObject(parent)
 {
 }
 
@@ -252,8 +253,8 @@ void MovieDetailPageModel::toggleFavourite()
             addPending(-1);
             if (envelope.value(QLatin1String("code")).toInt(-1) != 1)
                 return;
-            const std::optional<bool> state
-                = json::readBool(envelope.value(QLatin1String("data")).toObject(), QStringLiteral("is_collect"));
+            const std::optional<bool> state =
+                json::readBool(envelope.value(QLatin1String("data")).toObject(), QStringLiteral("is_collect"));
             if (!state)
                 return;
             // Only the records of that id: the other kind may hold a different title.
@@ -264,7 +265,7 @@ void MovieDetailPageModel::toggleFavourite()
             }
             if (m_toplam && m_toplamId == contentId) {
                 if (!m_toplam->info)
-                    m_toplam->info = Info {};
+                    m_toplam->info = Info{};
                 m_toplam->info->is_collect = state;
                 changed = true;
             }
@@ -278,7 +279,7 @@ void MovieDetailPageModel::openCollection()
 {
     if (!m_detail || !m_detail->parent_item)
         return;
-    AppRoter::router()->showMovieDetail(m_detail->parent_item->id.value_or(0), { { QStringLiteral("isToplam"), 1 } });
+    AppRoter::router()->showMovieDetail(m_detail->parent_item->id.value_or(0), {{QStringLiteral("isToplam"), 1}});
 }
 
 void MovieDetailPageModel::openActor(const QVariantMap &actor)
@@ -371,7 +372,7 @@ QVariantList MovieDetailPageModel::episodes() const
         return out;
     for (const SetList &set : *m_detail->set_list) {
         const qint64 index = set.index.value_or(0);
-        out << QVariantMap { { QStringLiteral("index"), index }, { QStringLiteral("label"), episodeLabel(index) } };
+        out << QVariantMap{{QStringLiteral("index"), index}, {QStringLiteral("label"), episodeLabel(index)}};
     }
     return out;
 }
@@ -383,9 +384,9 @@ QVariantList MovieDetailPageModel::actors() const
         return out;
     for (const ActorModel &actor : *m_detail->actors) {
         const QString icon = text(actor.icon);
-        out << QVariantMap { { QStringLiteral("id"), actor.id.value_or(0) },
-            { QStringLiteral("name"), text(actor.name) },
-            { QStringLiteral("icon"), icon.isEmpty() ? QString() : icon + QStringLiteral("?w=200") } };
+        out << QVariantMap{{QStringLiteral("id"), actor.id.value_or(0)},
+                           {QStringLiteral("name"), text(actor.name)},
+                           {QStringLiteral("icon"), icon.isEmpty() ? QString() : icon + QStringLiteral("?w=200")}};
     }
     return out;
 }
@@ -416,15 +417,15 @@ QVariantList MovieDetailPageModel::groups() const
         QVariantList items;
         for (const Data &t : group.data.value_or(QList<Data>()))
             items << cardEntry(t.id, t.name, t.score, t.v_pos, t.is_toplam);
-        out << QVariantMap { { QStringLiteral("title"), text(group.title) }, { QStringLiteral("items"), items } };
+        out << QVariantMap{{QStringLiteral("title"), text(group.title)}, {QStringLiteral("items"), items}};
     }
     return out;
 }
 
 // ---- rules
 
-QString MovieDetailPageModel::summaryText(
-    const std::optional<QString> &kisimText, std::optional<qint64> maxSet, std::optional<qint64> curSet)
+QString MovieDetailPageModel::summaryText(const std::optional<QString> &kisimText, std::optional<qint64> maxSet,
+                                          std::optional<qint64> curSet)
 {
     if (kisimText && !kisimText->isEmpty())
         return *kisimText;

@@ -121,8 +121,8 @@ public:
     Q_INVOKABLE void retry();
 
     // The grey caption beside the episodes header.
-    static QString summaryText(
-        const std::optional<QString> &kisimText, std::optional<qint64> maxSet, std::optional<qint64> curSet);
+    static QString summaryText(const std::optional<QString> &kisimText, std::optional<qint64> maxSet,
+                               std::optional<qint64> curSet);
     // A film (type 1) has no episode line when it lists episodes or lists none at all.
     static bool episodeSectionVisible(const std::optional<MovieDetail> &detail);
     // The saved position applies only to the episode the route asked for.

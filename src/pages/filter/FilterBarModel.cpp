@@ -23,7 +23,9 @@ std::optional<qint64> intField(const QVariantMap &item, const QString &key)
 
 } // namespace
 
-FilterBarModel::FilterBarModel(QObject *parent) : QObject(parent) {}
+FilterBarModel::FilterBarModel(QObject *parent) : QObject(parent)
+{
+}
 
 QString FilterBarModel::rowKey(const QVariantMap &item)
 {

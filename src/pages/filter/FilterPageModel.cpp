@@ -23,12 +23,15 @@ const QString kPage = QStringLiteral("page");
 
 QVariantMap chip(qint64 id, const QString &name, qint64 type, qint64 isAll)
 {
-    return {{QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {kType, type}, {QStringLiteral("is_all"), isAll}};
+    return {
+        {QStringLiteral("id"), id}, {QStringLiteral("name"), name}, {kType, type}, {QStringLiteral("is_all"), isAll}};
 }
 
 } // namespace
 
-FilterPageModel::FilterPageModel(QObject *parent) : QObject(parent), m_titles(new FilterTitlesModel(this)) {}
+FilterPageModel::FilterPageModel(QObject *parent) : QObject(parent), m_titles(new FilterTitlesModel(this))
+{
+}
 
 FilterPageModel::~FilterPageModel() = default;
 

@@ -2,7 +2,9 @@
 
 namespace tamrix {
 
-FilterTitlesModel::FilterTitlesModel(QObject *parent) : QAbstractListModel(parent) {}
+FilterTitlesModel::FilterTitlesModel(QObject *parent) : QAbstractListModel(parent)
+{
+}
 
 int FilterTitlesModel::rowCount(const QModelIndex &parent) const
 {
@@ -15,19 +17,28 @@ QVariant FilterTitlesModel::data(const QModelIndex &index, int role) const
         return {};
     const MovieDetail &t = m_titles.at(index.row());
     switch (role) {
-    case MovieIdRole: return t.id.value_or(0);
-    case VPosRole: return t.v_pos.value_or(QString());
-    case IsToplamRole: return t.is_toplam.value_or(0);
-    case LabelsRole: return t.labels.value_or(QString());
-    case NameRole: return t.name.value_or(QString());
-    default: return {};
+    case MovieIdRole:
+        return t.id.value_or(0);
+    case VPosRole:
+        return t.v_pos.value_or(QString());
+    case IsToplamRole:
+        return t.is_toplam.value_or(0);
+    case LabelsRole:
+        return t.labels.value_or(QString());
+    case NameRole:
+        return t.name.value_or(QString());
+    default:
+        return {};
     }
 }
 
 QHash<int, QByteArray> FilterTitlesModel::roleNames() const
 {
-    return {{MovieIdRole, "movieId"}, {VPosRole, "vPos"}, {IsToplamRole, "isToplam"},
-            {LabelsRole, "labels"},   {NameRole, "name"}};
+    return {{MovieIdRole, "movieId"},
+            {VPosRole, "vPos"},
+            {IsToplamRole, "isToplam"},
+            {LabelsRole, "labels"},
+            {NameRole, "name"}};
 }
 
 void FilterTitlesModel::replace(QList<MovieDetail> titles)

@@ -6,9 +6,9 @@
 #include "core/Async.h"
 #include "core/EventBus.h"
 #include "core/HomeTabChangeEvent.h"
-#include "pages/index/FeedRules.h"
 #include "core/UserModelChangeEvent.h"
 #include "model/UtileStrToMap.h"
+#include "pages/index/FeedRules.h"
 #include "services/IndexServer.h"
 #include "services/StartupFeed.h"
 

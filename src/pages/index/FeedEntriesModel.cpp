@@ -71,21 +71,11 @@ QVariant FeedEntriesModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> FeedEntriesModel::roleNames() const
 {
-    return {{CardIdRole, "cardId"},
-            {EntryIdRole, "entryId"},
-            {NameRole, "name"},
-            {ImageRole, "image"},
-            {PictureRole, "picture"},
-            {RoundPictureRole, "roundPicture"},
-            {PreviewRole, "preview"},
-            {ScoreRole, "score"},
-            {IsToplamRole, "isToplam"},
-            {RatingRole, "rating"},
-            {TagsRole, "tags"},
-            {CollectRole, "collect"},
-            {BackgroundRole, "background"},
-            {TextPngRole, "textPng"},
-            {DetailIdRole, "detailId"}};
+    return {{CardIdRole, "cardId"},         {EntryIdRole, "entryId"}, {NameRole, "name"},
+            {ImageRole, "image"},           {PictureRole, "picture"}, {RoundPictureRole, "roundPicture"},
+            {PreviewRole, "preview"},       {ScoreRole, "score"},     {IsToplamRole, "isToplam"},
+            {RatingRole, "rating"},         {TagsRole, "tags"},       {CollectRole, "collect"},
+            {BackgroundRole, "background"}, {TextPngRole, "textPng"}, {DetailIdRole, "detailId"}};
 }
 
 QVariantMap FeedEntriesModel::get(int row) const

@@ -5,8 +5,7 @@
 
 namespace tamrix {
 
-FeedRowsModel::FeedRowsModel(Source source, QObject *parent)
-    : QAbstractListModel(parent), m_source(std::move(source))
+FeedRowsModel::FeedRowsModel(Source source, QObject *parent) : QAbstractListModel(parent), m_source(std::move(source))
 {
 }
 
@@ -44,8 +43,8 @@ QVariant FeedRowsModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> FeedRowsModel::roleNames() const
 {
-    return {{KindRole, "kind"},         {RowIdRole, "rowId"},     {UiTypeRole, "uiType"},
-            {NameRole, "name"},         {EntriesRole, "entries"}, {EntryCountRole, "entryCount"}};
+    return {{KindRole, "kind"}, {RowIdRole, "rowId"},     {UiTypeRole, "uiType"},
+            {NameRole, "name"}, {EntriesRole, "entries"}, {EntryCountRole, "entryCount"}};
 }
 
 FeedEntriesModel *FeedRowsModel::entries(int row) const

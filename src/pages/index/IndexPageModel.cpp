@@ -22,9 +22,8 @@ struct Tab
 
 // Fixed: nothing in the remote configuration adds, drops or reorders tabs.
 constexpr Tab tabList[IndexPageModel::tabCount] = {
-    {u"تەۋسىيە", "home"},        {u"كىنو", "filmstrip"},   {u"تىياتىر", "television"},
-    {u"سەنئەت", "microphone"},   {u"دوڭمەن", "emoticon"},  {u"تۈرلەر", "view-grid"},
-    {u"كۆرگەنلىرىم", "inbox"},
+    {u"تەۋسىيە", "home"},    {u"كىنو", "filmstrip"},   {u"تىياتىر", "television"}, {u"سەنئەت", "microphone"},
+    {u"دوڭمەن", "emoticon"}, {u"تۈرلەر", "view-grid"}, {u"كۆرگەنلىرىم", "inbox"},
 };
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "MoviePlayerV3Model.h"
 
 #include "core/AppState.h"
-#include "core/EventBus.h"
-#include "core/PlayerFirstFrameEvent.h"
 #include "core/Async.h"
+#include "core/EventBus.h"
 #include "core/LocalStore.h"
+#include "core/PlayerFirstFrameEvent.h"
 #include "core/UtileLinks.h"
 #include "model/JsonRead.h"
 #include "player/DiyPlayer.h"
@@ -60,8 +60,7 @@ QString describe(const std::exception_ptr &error)
 
 } // namespace
 
-MoviePlayerV3Model::MoviePlayerV3Model(QObject *parent)
-    : QObject(parent)
+MoviePlayerV3Model::MoviePlayerV3Model(QObject *parent) : QObject(parent)
 {
     m_syncTimer.setSingleShot(true);
     connect(&m_syncTimer, &QTimer::timeout, this, [this] { playingSync(); });
@@ -466,11 +465,10 @@ void MoviePlayerV3Model::whenSignedIn(std::function<void()> then)
         then();
         return;
     }
-    async::then(AppRoter::router()->showLogin(), this,
-                [then = std::move(then)](const std::optional<QString> &result) {
-                    if (result && *result == QLatin1String("ok"))
-                        then();
-                });
+    async::then(AppRoter::router()->showLogin(), this, [then = std::move(then)](const std::optional<QString> &result) {
+        if (result && *result == QLatin1String("ok"))
+            then();
+    });
 }
 
 void MoviePlayerV3Model::closeLists()

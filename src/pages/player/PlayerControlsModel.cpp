@@ -45,8 +45,7 @@ qint64 wholeSeconds(std::chrono::microseconds t)
 
 } // namespace
 
-PlayerControlsModel::PlayerControlsModel(QObject *parent)
-    : QObject(parent)
+PlayerControlsModel::PlayerControlsModel(QObject *parent) : QObject(parent)
 {
     m_toolBarTimer.setSingleShot(true);
     m_toolBarTimer.setInterval(toolBarHideMs);

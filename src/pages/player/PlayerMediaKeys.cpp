@@ -4,8 +4,7 @@
 
 namespace tamrix {
 
-PlayerMediaKeys::PlayerMediaKeys(QObject *parent)
-    : QObject(parent)
+PlayerMediaKeys::PlayerMediaKeys(QObject *parent) : QObject(parent)
 {
     // Requests reach the controls only through their own checks (no player, no next episode).
     connect(&m_session, &MediaSession::playRequested, this, [this] {

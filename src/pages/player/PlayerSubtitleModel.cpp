@@ -59,8 +59,7 @@ std::optional<QString> PlayerSubtitleModel::fileText(const QJsonValue &body, boo
     }
 }
 
-PlayerSubtitleModel::PlayerSubtitleModel(QObject *parent)
-    : QObject(parent)
+PlayerSubtitleModel::PlayerSubtitleModel(QObject *parent) : QObject(parent)
 {
 }
 

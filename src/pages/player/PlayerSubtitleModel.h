@@ -1,8 +1,8 @@
 #pragma once
 
+#include "MoviePlayerV3Model.h"
 #include "model/SubtitleController.h"
 #include "model/SubtitleModel.h"
-#include "MoviePlayerV3Model.h"
 
 #include <QJsonValue>
 #include <QObject>

@@ -18,15 +18,14 @@ QVariantList colorList(const QList<ColorItem> &items)
 {
     QVariantList out;
     for (const ColorItem &c : items)
-        out.append(QVariantMap{{QStringLiteral("color"), QColor::fromRgba(c.color)}, {QStringLiteral("label"), c.label}});
+        out.append(
+            QVariantMap{{QStringLiteral("color"), QColor::fromRgba(c.color)}, {QStringLiteral("label"), c.label}});
     return out;
 }
 
 } // namespace
 
-SubtitleSettingModel::SubtitleSettingModel(QObject *parent)
-    : QObject(parent)
-    , m_style(Utile::getSubtitleSetting())
+SubtitleSettingModel::SubtitleSettingModel(QObject *parent) : QObject(parent), m_style(Utile::getSubtitleSetting())
 {
 }
 

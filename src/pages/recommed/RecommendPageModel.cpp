@@ -34,10 +34,14 @@ constexpr Segment segmentList[] = {
 QFuture<QJsonObject> requestFor(int segmentId)
 {
     switch (segmentId) {
-    case 4: return UserMovieServer::getSubscribeHomeV2(1);
-    case 3: return UserMovieServer::getSubscribeHomeV2(0);
-    case 2: return UserMovieServer::getFavoriteListV2();
-    default: return UserMovieServer::getRecentListV2();
+    case 4:
+        return UserMovieServer::getSubscribeHomeV2(1);
+    case 3:
+        return UserMovieServer::getSubscribeHomeV2(0);
+    case 2:
+        return UserMovieServer::getFavoriteListV2();
+    default:
+        return UserMovieServer::getRecentListV2();
     }
 }
 
@@ -73,9 +77,10 @@ QVariantList RecommendPageModel::shownGroups() const
         QVariantList items;
         for (const RecenMovieItemModel &item : *group.list)
             items << item.toJson().toJsonObject().toVariantMap();
-        out << QVariantMap{{QStringLiteral("kind"), type == studioGroup  ? QStringLiteral("studios")
-                                                    : type == actorGroup ? QStringLiteral("actors")
-                                                                         : QStringLiteral("titles")},
+        out << QVariantMap{{QStringLiteral("kind"),
+                            type == studioGroup      ? QStringLiteral("studios")
+                                : type == actorGroup ? QStringLiteral("actors")
+                                                     : QStringLiteral("titles")},
                            {QStringLiteral("lable"), group.lable.value_or(QString())},
                            {QStringLiteral("items"), items}};
     }

@@ -3,8 +3,8 @@
 #include "SearchResultsModel.h"
 
 #include "core/AppState.h"
-#include "model/AppConfigData.h"
 #include "core/Async.h"
+#include "model/AppConfigData.h"
 #include "model/JsonRead.h"
 #include "router/AppRoter.h"
 #include "services/IndexServer.h"
@@ -114,7 +114,8 @@ void SearchPageV2Model::request(qint64 page)
 void SearchPageV2Model::take(const QJsonObject &envelope, qint64 page, const std::optional<QString> &text)
 {
     QList<SearchItemModel> items;
-    const QJsonObject results = envelope.value(QLatin1String("data")).toObject().value(QLatin1String("data")).toObject();
+    const QJsonObject results =
+        envelope.value(QLatin1String("data")).toObject().value(QLatin1String("data")).toObject();
     const bool ok = envelope.value(QLatin1String("code")).toInteger(0) == 1;
     if (ok) {
         try {

@@ -17,7 +17,15 @@ class SearchResultsModel : public QAbstractListModel
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum Role { ItemIdRole = Qt::UserRole + 1, NameRole, DetailRole, PosterRole, CatInfosRole, DataTypeRole, IsToplamRole };
+    enum Role {
+        ItemIdRole = Qt::UserRole + 1,
+        NameRole,
+        DetailRole,
+        PosterRole,
+        CatInfosRole,
+        DataTypeRole,
+        IsToplamRole
+    };
     Q_ENUM(Role)
 
     explicit SearchResultsModel(QObject *parent = nullptr);

@@ -9,9 +9,8 @@
 namespace tamrix {
 
 StudioDetailPageModel::StudioDetailPageModel(QObject *parent)
-    : QObject(parent),
-      m_toggles(new FollowToggles(false, &StudioServer::addFavoriteList, &StudioServer::subscribe,
-                                  &StudioServer::getDetail, this))
+    : QObject(parent), m_toggles(new FollowToggles(false, &StudioServer::addFavoriteList, &StudioServer::subscribe,
+                                                   &StudioServer::getDetail, this))
 {
 }
 

@@ -39,8 +39,7 @@ const QString successSuffix = QStringLiteral("s مۇۋەپىقىيەتلىك ب�
 
 } // namespace
 
-BlockPuzzleCaptchaModel::BlockPuzzleCaptchaModel(QObject *parent)
-    : QObject(parent)
+BlockPuzzleCaptchaModel::BlockPuzzleCaptchaModel(QObject *parent) : QObject(parent)
 {
     m_hold.setSingleShot(true);
     m_hold.setInterval(defaultHoldMs);

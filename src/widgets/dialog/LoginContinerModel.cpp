@@ -70,8 +70,7 @@ QString answerText(const JsonMap &answer, const QString &key)
 
 } // namespace
 
-LoginContinerModel::LoginContinerModel(QObject *parent)
-    : QObject(parent)
+LoginContinerModel::LoginContinerModel(QObject *parent) : QObject(parent)
 {
     m_pollTimer.setSingleShot(true);
     m_pollTimer.setInterval(pollIntervalMs);

@@ -9,9 +9,7 @@
 
 namespace tamrix {
 
-QrContinerModel::QrContinerModel(QObject *parent)
-    : QObject(parent)
-    , m_url(customerServiceUrl())
+QrContinerModel::QrContinerModel(QObject *parent) : QObject(parent), m_url(customerServiceUrl())
 {
     connect(AppSession::instance(), &AppSession::changed, this, &QrContinerModel::update);
 }

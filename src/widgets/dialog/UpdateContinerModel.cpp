@@ -23,12 +23,12 @@ namespace {
 constexpr qreal toastAlignY = 0.8;
 
 const QString textDownloadFailed = QStringLiteral("ھۆججەت چۈشۈرۈش مەغلۇپ بولدى");
-const QString textDigestMismatch
-    = QStringLiteral("چۈشۈرۈلگەن ھۆججەت نەشىر ئۇچۇرىغا ماس كەلمىدى، شۇڭا ئۆچۈرۈۋېتىلدى");
+const QString textDigestMismatch = QStringLiteral("چۈشۈرۈلگەن ھۆججەت نەشىر ئۇچۇرىغا ماس كەلمىدى، شۇڭا ئۆچۈرۈۋېتىلدى");
 const QString textSignatureRefused = QStringLiteral("ئورناتقۇچنىڭ ئىمزاسى دەلىللەنمىدى، شۇڭا ئۆچۈرۈۋېتىلدى");
 const QString textNoFolder = QStringLiteral("چۈشۈرۈش قىسقۇچى تېپىلمىدى");
 const QString textInsecureAddress = QStringLiteral("ئورناتقۇچنىڭ ئادرېسى بىخەتەر ئەمەس، شۇڭا چۈشۈرۈلمىدى");
-const QString textUnverified = QStringLiteral("ھۆججەت چۈشۈرۈلدى، لېكىن نەشىر ئۇچۇرىدا دەلىللەش ئۇچۇرى يوق، شۇڭا دەلىللەنمىدى");
+const QString textUnverified =
+    QStringLiteral("ھۆججەت چۈشۈرۈلدى، لېكىن نەشىر ئۇچۇرىدا دەلىللەش ئۇچۇرى يوق، شۇڭا دەلىللەنمىدى");
 
 // A value of the release that is missing or of the wrong type ends the reading.
 struct StopReading
@@ -54,14 +54,12 @@ QString takeText(const QJsonObject &info, const char *key)
 
 } // namespace
 
-UpdateContinerModel::UpdateContinerModel(QObject *parent)
-    : QObject(parent)
+UpdateContinerModel::UpdateContinerModel(QObject *parent) : QObject(parent)
 {
     requestInfo();
 }
 
-UpdateContinerModel::UpdateContinerModel(const QJsonObject &info, QObject *parent)
-    : QObject(parent)
+UpdateContinerModel::UpdateContinerModel(const QJsonObject &info, QObject *parent) : QObject(parent)
 {
     setInfo(info);
 }

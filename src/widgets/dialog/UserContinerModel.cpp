@@ -32,8 +32,7 @@ const QString textAppVersion = QStringLiteral("ئەپ نەشىرى: V");
 
 } // namespace
 
-UserContinerModel::UserContinerModel(QObject *parent)
-    : QObject(parent)
+UserContinerModel::UserContinerModel(QObject *parent) : QObject(parent)
 {
     getUserData();
     // Sign-in from the login dialog, sign-out here and refreshes elsewhere all arrive here.

@@ -40,7 +40,7 @@ QImage draw(const QPainterPath &path, const QRect &area, QPointF shift, const QC
 } // namespace
 
 GlyphImageCache::Images GlyphImageCache::images(const PlacedGlyph &glyph, QPoint quarters, const QColor &border,
-                                                 const QColor &text)
+                                                const QColor &text)
 {
     // The render thread paints; a second window would have a render thread of its own.
     static QMutex mutex;

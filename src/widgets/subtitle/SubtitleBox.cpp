@@ -7,25 +7,45 @@ namespace tamrix {
 namespace {
 constexpr double kBoxPadding = 8; // above and below the column
 constexpr double kRadius = 8;
-constexpr int kDirtyMargin = 2; // the box's smoothed edge
+constexpr int kDirtyMargin = 2;     // the box's smoothed edge
 constexpr double kSidePadding = 14; // left and right of each text
 constexpr double kSmallestText = 8; // pixels: shrinking to fit stops here
-constexpr int kFitTries = 6; // shrinking can change the wrapping, so it may take a few rounds
+constexpr int kFitTries = 6;        // shrinking can change the wrapping, so it may take a few rounds
 } // namespace
 
-SubtitleBox::SubtitleBox(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+SubtitleBox::SubtitleBox(QQuickItem *parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
 }
 
-void SubtitleBox::setTexts(const QStringList &texts) { set(m_texts, texts); }
-void SubtitleBox::setFontFamily(const QString &family) { set(m_fontFamily, family); }
-void SubtitleBox::setFirstFontSize(double size) { set(m_firstFontSize, size); }
-void SubtitleBox::setOtherFontSize(double size) { set(m_otherFontSize, size); }
-void SubtitleBox::setFirstColor(const QColor &color) { set(m_firstColor, color); }
-void SubtitleBox::setOtherColor(const QColor &color) { set(m_otherColor, color); }
-void SubtitleBox::setBoxColor(const QColor &color) { set(m_boxColor, color); }
+void SubtitleBox::setTexts(const QStringList &texts)
+{
+    set(m_texts, texts);
+}
+void SubtitleBox::setFontFamily(const QString &family)
+{
+    set(m_fontFamily, family);
+}
+void SubtitleBox::setFirstFontSize(double size)
+{
+    set(m_firstFontSize, size);
+}
+void SubtitleBox::setOtherFontSize(double size)
+{
+    set(m_otherFontSize, size);
+}
+void SubtitleBox::setFirstColor(const QColor &color)
+{
+    set(m_firstColor, color);
+}
+void SubtitleBox::setOtherColor(const QColor &color)
+{
+    set(m_otherColor, color);
+}
+void SubtitleBox::setBoxColor(const QColor &color)
+{
+    set(m_boxColor, color);
+}
 void SubtitleBox::setTextScale(double scale)
 {
     if (scale > 0)

@@ -56,8 +56,7 @@ protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
-    template<class T>
-    void set(T &member, const T &value)
+    template <class T> void set(T &member, const T &value)
     {
         if (member == value)
             return;

@@ -61,8 +61,7 @@ const GlyphShapes &glyphShapes(const QRawFont &font, quint32 glyph, double penWi
 
 } // namespace
 
-SubtitleView::SubtitleView(const QString &text, const SubtitleStyle &style, double maxWidth)
-    : m_style(style)
+SubtitleView::SubtitleView(const QString &text, const SubtitleStyle &style, double maxWidth) : m_style(style)
 {
     QFont font(style.fontFamily);
     font.setPixelSize(qMax(1, qRound(style.fontSize)));
