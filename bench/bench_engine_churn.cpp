@@ -15,9 +15,16 @@
 #include <QGuiApplication>
 #include <QLoggingCategory>
 
+#include <QFile>
+#include <QRegularExpression>
+
 #include <clocale>
 #include <cstdio>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace tamrix;
 
@@ -47,6 +54,30 @@ double slope(const std::vector<double> &x, const std::vector<double> &y)
     }
     const double d = n * sxx - sx * sx;
     return d == 0 ? 0 : (n * sxy - sx * sy) / d;
+}
+
+// Where the resident memory lies: anonymous (heap, stacks) or file-backed (library code), and
+// how much of the heap is in use against free but still held. For reading the figure.
+void printBreakdown(int at)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return;
+    const QString text = QString::fromLatin1(status.readAll());
+    auto kib = [&](const char *name) {
+        return QRegularExpression(QLatin1String(name) + QStringLiteral(":\\s+(\\d+) kB"))
+            .match(text)
+            .captured(1)
+            .toDouble();
+    };
+    double used = -1, held = -1;
+#if defined(__GLIBC__)
+    const struct mallinfo2 info = mallinfo2();
+    used = double(info.uordblks + info.hblkhd) / 1048576.0;
+    held = double(info.fordblks) / 1048576.0;
+#endif
+    std::printf("  at %d: anon_mib=%.1f file_mib=%.1f heap_used_mib=%.1f heap_free_held_mib=%.1f\n", at,
+                kib("RssAnon") / 1024.0, kib("RssFile") / 1024.0, used, held);
 }
 
 } // namespace
@@ -95,6 +126,7 @@ int main(int argc, char *argv[])
         }
         const double rss = median(readings);
         std::printf("switch %d: engines=%d rss_mib=%.1f\n", i, MpvCore::liveCount(), rss);
+        printBreakdown(i);
         std::fflush(stdout);
         if (first < 0)
             first = rss;

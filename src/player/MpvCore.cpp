@@ -9,6 +9,10 @@
 
 #include <clocale>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace tamrix {
 
 std::shared_ptr<MpvCore> MpvCore::create()
@@ -32,6 +36,11 @@ MpvCore::~MpvCore()
 {
     mpv_terminate_destroy(m_handle);
     --s_live;
+#if defined(__GLIBC__)
+    // An engine frees tens of megabytes at once, spread over the heap; hand the whole free
+    // pages back now rather than keep them until the process ends.
+    malloc_trim(0);
+#endif
 }
 
 void MpvCore::setPictureItem(ExtVideo *item)
