@@ -1,6 +1,6 @@
 #include "FilterPageModel.h"
 
-#include "FilterTitlesModel.h"
+#include "filter/FilterTitlesModel.h"
 
 #include "core/Async.h"
 #include "model/JsonMap.h"
