@@ -1,6 +1,6 @@
 #include "FilterBarModel.h"
 
-#include "pages/index/FeedRules.h"
+#include "core/RouteLogic.h"
 
 namespace tamrix {
 
@@ -71,7 +71,7 @@ void FilterBarModel::selectFromParams(const QVariantMap &params)
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
         if (!it.key().contains(QLatin1String("tag_type_")))
             continue;
-        const auto value = FeedRules::decimalInteger(it.value().toString());
+        const auto value = RouteLogic::decimalInteger(it.value().toString());
         if (!value)
             break;
         m_selection.insert(it.key(), *value);
