@@ -6,7 +6,6 @@
 #include "config/AppSession.h"
 #include "core/AppInfo.h"
 #include "core/AppState.h"
-#include "mpvlib/MpvLibrary.h"
 #include "net/HttpTraceOutput.h"
 #include "router/AppRoter.h"
 #include "services/AppConfigModel.h"
@@ -82,9 +81,7 @@ int main(int argc, char *argv[])
     }
 
     // A player opened from the command line: load the video library alongside the window.
-    const QString launchPath = QUrl(launch.route).path();
-    if (launchPath == QLatin1String("/player") || launchPath == QLatin1String("/movieDetail"))
-        tamrix::MpvLibrary::preloadInBackground();
+    tamrix::AppRoter::preparePlayerFor(launch.route);
 
     // The video view renders through OpenGL; it must be chosen before the application.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);

@@ -118,6 +118,13 @@ bool AppRoter::wrapsPage(const QString &route)
     return builtPages().value(RouteLogic::parse(route).path).wrapped;
 }
 
+void AppRoter::preparePlayerFor(const QString &route)
+{
+    const QString path = RouteLogic::parse(route).path;
+    if (path == QLatin1String("/player") || path == QLatin1String("/movieDetail"))
+        MpvLibrary::preloadInBackground();
+}
+
 void AppRoter::pop()
 {
     if (m_stack.size() <= 1)
@@ -145,9 +152,7 @@ void AppRoter::push(const QString &route)
         qCDebug(lcRouter) << "already on top:" << route;
         return;
     }
-    // A player page is next or near: have the video library ready by then.
-    if (path == QLatin1String("/player") || path == QLatin1String("/movieDetail"))
-        MpvLibrary::preloadInBackground();
+    preparePlayerFor(route);
     // One player at a time: a new one takes the open one's place (with the pages opened over
     // it), and the page going saves as on leaving.
     if (path == QLatin1String("/player")) {
@@ -181,7 +186,7 @@ void AppRoter::showMovieDetail(qint64 id, const QVariantMap &named)
     if (RouteLogic::movieDetailReplacesTop(currentPath())) {
         if (sameRoute(route, currentRoute()))
             return;
-        MpvLibrary::preloadInBackground();
+        preparePlayerFor(route);
         replaceTop(route);
         return;
     }

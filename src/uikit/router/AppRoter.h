@@ -43,6 +43,9 @@ public:
     Q_INVOKABLE static QString pageSource(const QString &route);
     // Whether the page stack wraps the route's page in UnversalWindow.
     Q_INVOKABLE static bool wrapsPage(const QString &route);
+    // A player page is next or near ("/player", "/movieDetail"): starts loading the video
+    // library in the background so that it is ready by then. The one place that decides it.
+    static void preparePlayerFor(const QString &route);
 
     Q_INVOKABLE void pop();
     // Named values "isToplam", "setIndex", "curSec" are appended only when present.
