@@ -1,7 +1,7 @@
 // The yardstick of the start-up benchmark: a bare Qt Quick window with the client's fonts,
 // same size, flags and graphics API, that prints "first-frame-ms: N" on its first swapped frame
 // and, like the client, "startup-part: NAME MS" lines for the steps before it.
-#include "AppFonts.h"
+#include "config/AppFonts.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 // The blocked-account notice: the sign-in answer's "data" as the notice reads it. Texts are
 // taken in order up to the first value that is not one; nothing else may come of any data.
 #include "FuzzEnvelope.h"
-#include "widgets/dialog/BlackNoticeModel.h"
+#include "dialogs/BlackNoticeModel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -2,12 +2,12 @@
 // its address: any answer gives texts (or none) and a bare file name inside the downloads
 // folder, never a crash or a name that climbs out of it.
 #include "core/ServiceProfile.h"
+#include "dialogs/UpdateContinerModel.h"
 #include "net/Http.h"
 #include "net/HttpError.h"
 #include "net/UtileJiemi.h"
 #include "services/ServiceYield.h"
 #include "support/TestProfile.h"
-#include "widgets/dialog/UpdateContinerModel.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,16 +6,15 @@
 #include "config/AppSession.h"
 #include "core/AppInfo.h"
 #include "core/AppState.h"
-#include "mpvlib/MpvLibrary.h"
 #include "net/HttpTraceOutput.h"
 #include "router/AppRoter.h"
 #include "services/AppConfigModel.h"
 #include "services/AppStartup.h"
 #include "services/StartupFeed.h"
-#include "window/FirstFrameReporter.h"
+#include "shell/FirstFrameReporter.h"
+#include "shell/PlayerFrameReporter.h"
+#include "shell/ScreenshotTaker.h"
 #include "window/ImageNetworkFactory.h"
-#include "window/PlayerFrameReporter.h"
-#include "window/ScreenshotTaker.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
@@ -29,6 +28,7 @@
 #include <cstdio>
 #include <memory>
 
+Q_IMPORT_QML_PLUGIN(Tamrix_UiKitPlugin)
 Q_IMPORT_QML_PLUGIN(Tamrix_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tamrix_PlayerPlugin)
 
@@ -81,9 +81,7 @@ int main(int argc, char *argv[])
     }
 
     // A player opened from the command line: load the video library alongside the window.
-    const QString launchPath = QUrl(launch.route).path();
-    if (launchPath == QLatin1String("/player") || launchPath == QLatin1String("/movieDetail"))
-        tamrix::MpvLibrary::preloadInBackground();
+    tamrix::AppRoter::preparePlayerFor(launch.route);
 
     // The video view renders through OpenGL; it must be chosen before the application.
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
@@ -145,7 +143,7 @@ int main(int argc, char *argv[])
     engine.setNetworkAccessManagerFactory(&pictures);
     // Our modules live in the resources under their URI (Qt 6.4 has no /qt/qml prefix).
     engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/Tamrix/Ui/window/Main.qml")));
+    engine.load(QUrl(QStringLiteral("qrc:/Tamrix/Ui/shell/Main.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().first());

@@ -100,6 +100,24 @@ qint64 RouteLogic::queryInt(const Location &location, const QString &name, qint6
     return ok ? value : defaultValue;
 }
 
+std::optional<qint64> RouteLogic::decimalInteger(const QString &text)
+{
+    qsizetype i = 0;
+    if (text.startsWith(u'-') || text.startsWith(u'+'))
+        i = 1;
+    if (i == text.size())
+        return std::nullopt;
+    for (qsizetype k = i; k < text.size(); ++k) {
+        if (text.at(k) < u'0' || text.at(k) > u'9')
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
 std::optional<OrderedMap<qint64>> RouteLogic::routeArguments(const QString &route)
 {
     const Location location = parse(route);

@@ -39,6 +39,9 @@ public:
 
     // A query value as a decimal integer, or the default when missing or not a number.
     [[nodiscard]] static qint64 queryInt(const Location &location, const QString &name, qint64 defaultValue);
+    // A whole text as a decimal integer with an optional sign: "123" and "-7" are; "", "abc",
+    // " 1", "1.0" and "0x1F" are not.
+    [[nodiscard]] static std::optional<qint64> decimalInteger(const QString &text);
 
     // Every query parameter the route table gives the route's path, with its value or default.
     // Nothing when the path is not a known route.

@@ -7,6 +7,8 @@
 #include "core/LocalStore.h"
 #include "core/TokenStore.h"
 #include "core/UtileStore.h"
+#include "dialogs/LoginContinerModel.h"
+#include "dialogs/UserContinerModel.h"
 #include "net/HttpTraceOutput.h"
 #include "pages/index/DiyIndexPageModel.h"
 #include "pages/player/MoviePlayerV3Model.h"
@@ -15,8 +17,6 @@
 #include "support/ClientSetup.h"
 #include "support/DevServiceProcess.h"
 #include "support/FutureWait.h"
-#include "widgets/dialog/LoginContinerModel.h"
-#include "widgets/dialog/UserContinerModel.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>

@@ -4,12 +4,12 @@
 // (with the service's own certificate, and a second one with a certificate no profile trusts),
 // the rows of faults, and the wait for the client to have finished with a request.
 #include "core/ServiceProfile.h"
+#include "dialogs/LoginContinerModel.h"
 #include "net/HttpRequest.h"
 #include "support/DevServiceProcess.h"
 #include "support/FaultProxy.h"
 #include "support/HttpsTestServer.h"
 #include "support/LogCapture.h"
-#include "widgets/dialog/LoginContinerModel.h"
 
 #include <QTest>
 

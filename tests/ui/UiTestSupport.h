@@ -16,6 +16,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <memory>
 
+Q_IMPORT_QML_PLUGIN(Tamrix_UiKitPlugin)
 Q_IMPORT_QML_PLUGIN(Tamrix_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Tamrix_PlayerPlugin)
 

@@ -193,7 +193,7 @@ private Q_SLOTS:
         QCOMPARE(spec.value("maxWidth").toInt(), maxWidth);
         QCOMPARE(spec.value("maxHeight").toInt(), maxHeight);
         QCOMPARE(spec.value("dismissable").toBool(), dismissable);
-        QVERIFY(spec.value("source").toString().startsWith("qrc:/Tamrix/Ui/widgets/dialog/"));
+        QVERIFY(spec.value("source").toString().startsWith("qrc:/Tamrix/Ui/dialogs/"));
         QVERIFY(AppRoter::router()->dialogSpec(QStringLiteral("nothing")).isEmpty());
     }
 

@@ -1,7 +1,7 @@
 // The blocked-account notice: how it reads the server's data, and its button quitting.
 #include "UiTestSupport.h"
 
-#include "widgets/dialog/BlackNoticeModel.h"
+#include "dialogs/BlackNoticeModel.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -148,7 +148,7 @@ private Q_SLOTS:
     void searchBoxTakesTheKeyboard()
     {
         QFETCH(bool, routeAtStart);
-        QQmlComponent main(m_engine.get(), QUrl(QStringLiteral("qrc:/Tamrix/Ui/window/Main.qml")));
+        QQmlComponent main(m_engine.get(), QUrl(QStringLiteral("qrc:/Tamrix/Ui/shell/Main.qml")));
         std::unique_ptr<QQuickWindow> w(qobject_cast<QQuickWindow *>(main.create()));
         QVERIFY2(w, qPrintable(main.errorString()));
         // As the client does with a route: pushed before the window is on screen.

@@ -5,6 +5,7 @@
 #include "core/ServiceProfile.h"
 #include "core/SmsCaptchaEvent.h"
 #include "devservice/AccountKit.h"
+#include "dialogs/BlockPuzzleCaptchaModel.h"
 #include "net/EncryptUtil.h"
 #include "net/HttpRequest.h"
 #include "support/BusFlush.h"
@@ -12,7 +13,6 @@
 #include "support/LogCapture.h"
 #include "support/TestProfile.h"
 #include "widgets/WidgetUtil.h"
-#include "widgets/dialog/BlockPuzzleCaptchaModel.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -5,7 +5,7 @@
 
 #include "config/AppFonts.h"
 #include "devservice/AccountKit.h"
-#include "widgets/dialog/BlockPuzzleCaptchaModel.h"
+#include "dialogs/BlockPuzzleCaptchaModel.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -9,6 +9,7 @@
 #include "core/UserModelChangeEvent.h"
 #include "core/UtileStore.h"
 #include "devservice/AccountKit.h"
+#include "dialogs/LoginContinerModel.h"
 #include "model/AppConfigData.h"
 #include "model/UserModel.h"
 #include "router/AppRoter.h"
@@ -16,7 +17,6 @@
 #include "services/UserServer.h"
 #include "support/BusFlush.h"
 #include "support/LogCapture.h"
-#include "widgets/dialog/LoginContinerModel.h"
 #include "window/Toast.h"
 
 #include <QSignalSpy>

@@ -8,11 +8,11 @@
 #include "core/AppState.h"
 #include "core/UtileStore.h"
 #include "devservice/AccountKit.h"
+#include "dialogs/LoginContinerModel.h"
+#include "dialogs/QrContinerModel.h"
 #include "model/AppConfigData.h"
 #include "router/AppRoter.h"
 #include "services/AppConfigModel.h"
-#include "widgets/dialog/LoginContinerModel.h"
-#include "widgets/dialog/QrContinerModel.h"
 #include "window/ImageNetworkFactory.h"
 
 #include <QJsonArray>

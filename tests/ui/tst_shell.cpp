@@ -6,8 +6,8 @@
 #include "config/ScreenScale.h"
 #include "core/AppState.h"
 #include "router/AppRoter.h"
+#include "shell/FirstFrameReporter.h"
 #include "support/FrameWait.h"
-#include "window/FirstFrameReporter.h"
 #include "window/ImageActivity.h"
 #include "window/Toast.h"
 
@@ -57,7 +57,7 @@ private Q_SLOTS:
         tamrix::AppFonts::install();
         m_engine = std::make_unique<QQmlApplicationEngine>();
         tamrix::test::addUiImportPath(*m_engine);
-        m_engine->load(QUrl(QStringLiteral("qrc:/Tamrix/Ui/window/Main.qml")));
+        m_engine->load(QUrl(QStringLiteral("qrc:/Tamrix/Ui/shell/Main.qml")));
         QVERIFY(!m_engine->rootObjects().isEmpty());
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
         QVERIFY(m_window);

@@ -10,9 +10,9 @@
 #include "core/UserModelChangeEvent.h"
 #include "core/UtileStore.h"
 #include "devservice/AccountKit.h"
+#include "dialogs/BlackNoticeModel.h"
+#include "dialogs/BlockPuzzleCaptchaModel.h"
 #include "router/AppRoter.h"
-#include "widgets/dialog/BlackNoticeModel.h"
-#include "widgets/dialog/BlockPuzzleCaptchaModel.h"
 #include "window/ImageNetworkFactory.h"
 
 #include <QQmlApplicationEngine>
@@ -97,7 +97,7 @@ private Q_SLOTS:
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->setNetworkAccessManagerFactory(&m_factory);
         test::addUiImportPath(*m_engine);
-        m_engine->load(QUrl(QStringLiteral("qrc:/Tamrix/Ui/window/Main.qml")));
+        m_engine->load(QUrl(QStringLiteral("qrc:/Tamrix/Ui/shell/Main.qml")));
         QVERIFY(!m_engine->rootObjects().isEmpty());
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
         QVERIFY(m_window && QTest::qWaitForWindowExposed(m_window));

@@ -5,8 +5,8 @@
 
 #include "../devservice/AccountKit.h"
 #include "core/AppState.h"
+#include "detail/FollowToggles.h"
 #include "model/UserModel.h"
-#include "pages/actor/FollowToggles.h"
 #include "pages/studio/StudioDetailPageModel.h"
 #include "router/AppRoter.h"
 #include "services/StudioServer.h"

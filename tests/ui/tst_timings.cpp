@@ -1,8 +1,8 @@
 // The waits the user sees, as a freshly made part has them: the other tests shorten
 // every one of them, so this is where the real values are held.
+#include "dialogs/BlockPuzzleCaptchaModel.h"
+#include "dialogs/LoginContinerModel.h"
 #include "net/HttpRequest.h"
-#include "widgets/dialog/BlockPuzzleCaptchaModel.h"
-#include "widgets/dialog/LoginContinerModel.h"
 
 #include <QTest>
 

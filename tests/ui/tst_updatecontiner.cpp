@@ -8,9 +8,9 @@
 
 #include "config/AppFonts.h"
 #include "devservice/AccountKit.h"
+#include "dialogs/UpdateContinerModel.h"
 #include "platform/FileReveal.h"
 #include "services/IndexServer.h"
-#include "widgets/dialog/UpdateContinerModel.h"
 #include "window/Toast.h"
 
 #include <QAbstractHttpServer>

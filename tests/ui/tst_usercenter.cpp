@@ -14,11 +14,11 @@
 #include "core/UserModelChangeEvent.h"
 #include "core/UtileStore.h"
 #include "devservice/AccountKit.h"
+#include "dialogs/UserContinerModel.h"
 #include "model/AppConfigData.h"
 #include "router/AppRoter.h"
 #include "services/AppConfigModel.h"
 #include "support/LogCapture.h"
-#include "widgets/dialog/UserContinerModel.h"
 #include "window/ImageNetworkFactory.h"
 #include "window/Toast.h"
 
@@ -149,7 +149,7 @@ private Q_SLOTS:
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->setNetworkAccessManagerFactory(&m_factory);
         test::addUiImportPath(*m_engine);
-        m_engine->load(QUrl(QStringLiteral("qrc:/Tamrix/Ui/window/Main.qml")));
+        m_engine->load(QUrl(QStringLiteral("qrc:/Tamrix/Ui/shell/Main.qml")));
         QVERIFY(!m_engine->rootObjects().isEmpty());
         m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
         QVERIFY(m_window && QTest::qWaitForWindowExposed(m_window));

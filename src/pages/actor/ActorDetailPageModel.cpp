@@ -1,7 +1,7 @@
 #include "ActorDetailPageModel.h"
 
 #include "ActorTabPageModel.h"
-#include "FollowToggles.h"
+#include "detail/FollowToggles.h"
 
 #include "config/AppSession.h"
 #include "core/AppState.h"

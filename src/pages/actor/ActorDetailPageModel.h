@@ -20,7 +20,7 @@ class ActorDetailPageModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("ActorTabPageModel.h")
-    Q_MOC_INCLUDE("FollowToggles.h")
+    Q_MOC_INCLUDE("detail/FollowToggles.h")
     // The route that opened the page; its "id" names the actor (0 when missing).
     Q_PROPERTY(QString route READ route WRITE setRoute NOTIFY routeChanged)
     Q_PROPERTY(qint64 actorId READ actorId NOTIFY routeChanged)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pages/filter/FilterBarModel.h"
+#include "filter/FilterBarModel.h"
 
 namespace tamrix {
 

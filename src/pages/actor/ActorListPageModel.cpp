@@ -1,7 +1,7 @@
 #include "ActorListPageModel.h"
 
-#include "GridRule.h"
-#include "MapListModel.h"
+#include "paging/GridRule.h"
+#include "paging/MapListModel.h"
 
 #include "model/ActorFilterModel.h"
 #include "model/ActorModel.h"

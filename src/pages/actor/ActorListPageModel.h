@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PagedList.h"
+#include "paging/PagedList.h"
 
 #include <QQmlEngine>
 #include <QVariantList>
@@ -16,7 +16,7 @@ class ActorListPageModel : public PagedList
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("MapListModel.h")
+    Q_MOC_INCLUDE("paging/MapListModel.h")
     // Maps with "key" and "data" (chips with "id", "name", "is_all").
     Q_PROPERTY(QVariantList filterRows READ filterRows NOTIFY filterRowsChanged)
     // Roles "actorId", "icon", "name".

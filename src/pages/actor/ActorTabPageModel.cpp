@@ -1,13 +1,13 @@
 #include "ActorTabPageModel.h"
 
-#include "GridRule.h"
-#include "MapListModel.h"
+#include "paging/GridRule.h"
+#include "paging/MapListModel.h"
 
 #include "core/ServiceProfile.h"
+#include "filter/FilterTitlesModel.h"
 #include "model/ActorGalleryModel.h"
 #include "model/JsonRead.h"
 #include "model/MovieDetail.h"
-#include "pages/filter/FilterTitlesModel.h"
 #include "services/ActorServer.h"
 
 #include <QJsonArray>

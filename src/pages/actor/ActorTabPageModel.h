@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PagedList.h"
+#include "paging/PagedList.h"
 
 #include <QQmlEngine>
 #include <QVariantMap>
@@ -17,8 +17,8 @@ class ActorTabPageModel : public PagedList
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the actor page")
-    Q_MOC_INCLUDE("MapListModel.h")
-    Q_MOC_INCLUDE("pages/filter/FilterTitlesModel.h")
+    Q_MOC_INCLUDE("paging/MapListModel.h")
+    Q_MOC_INCLUDE("filter/FilterTitlesModel.h")
     Q_PROPERTY(bool gallery READ gallery CONSTANT)
     Q_PROPERTY(int mType READ mType CONSTANT)
     Q_PROPERTY(bool started READ started NOTIFY startedChanged)

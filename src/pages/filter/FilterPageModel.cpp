@@ -1,11 +1,11 @@
 #include "FilterPageModel.h"
 
-#include "FilterTitlesModel.h"
+#include "filter/FilterTitlesModel.h"
 
 #include "core/Async.h"
+#include "core/RouteLogic.h"
 #include "model/JsonMap.h"
 #include "model/JsonRead.h"
-#include "pages/index/FeedRules.h"
 #include "services/IndexServer.h"
 
 #include <QLoggingCategory>
@@ -48,7 +48,7 @@ void FilterPageModel::setOpenParams(const QVariantMap &params)
         // "all" and other non-numbers are type 0.
         const QVariant v = open.value(kType);
         const QString text = v.isNull() ? QStringLiteral("0") : v.toString();
-        m_currentType = FeedRules::decimalInteger(text).value_or(0);
+        m_currentType = RouteLogic::decimalInteger(text).value_or(0);
     }
     Q_EMIT openParamsChanged();
 }

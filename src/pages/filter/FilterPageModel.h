@@ -20,7 +20,7 @@ class FilterPageModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("FilterTitlesModel.h")
+    Q_MOC_INCLUDE("filter/FilterTitlesModel.h")
     // The link parameters the page opens with; taken once, before the first load.
     Q_PROPERTY(QVariantMap openParams READ openParams WRITE setOpenParams NOTIFY openParamsChanged)
     Q_PROPERTY(QVariantList typeRows READ typeRows CONSTANT)

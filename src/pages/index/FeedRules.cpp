@@ -1,5 +1,7 @@
 #include "FeedRules.h"
 
+#include "core/RouteLogic.h"
+
 namespace tamrix {
 
 FeedRules::RowKind FeedRules::rowKind(const DiyItem &row)
@@ -47,28 +49,10 @@ QString FeedRules::kindName(RowKind kind)
     return QStringLiteral("none");
 }
 
-std::optional<qint64> FeedRules::decimalInteger(const QString &text)
-{
-    qsizetype i = 0;
-    if (text.startsWith(u'-') || text.startsWith(u'+'))
-        i = 1;
-    if (i == text.size())
-        return std::nullopt;
-    for (qsizetype k = i; k < text.size(); ++k) {
-        if (text.at(k) < u'0' || text.at(k) > u'9')
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok, 10);
-    if (!ok)
-        return std::nullopt;
-    return value;
-}
-
 qint64 FeedRules::rowCardId(const DiyDataItems &entry)
 {
     if (entry.mid) {
-        if (const auto mid = decimalInteger(*entry.mid))
+        if (const auto mid = RouteLogic::decimalInteger(*entry.mid))
             return *mid;
     }
     return entry.id.value_or(0);

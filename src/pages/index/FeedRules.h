@@ -27,8 +27,6 @@ public:
     [[nodiscard]] static qint64 rowCardId(const DiyDataItems &entry);
     // A grid card: "id", else 0.
     [[nodiscard]] static qint64 gridCardId(const DiyDataItems &entry) { return entry.id.value_or(0); }
-    // "123" and "-7" are; "", "abc", " 1", "1.0" and "0x1F" are not.
-    [[nodiscard]] static std::optional<qint64> decimalInteger(const QString &text);
 
     // The picture with a width query; empty when the entry has none.
     [[nodiscard]] static QString sizedPicture(const DiyDataItems &entry, int width);

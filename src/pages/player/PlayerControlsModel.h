@@ -3,7 +3,7 @@
 #include "MoviePlayerV3Model.h"
 #include "PlayerKeyMap.h"
 #include "PlayerTexts.h"
-#include "window/WindowControl.h"
+#include "platform/WindowControl.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "StudioDetailPageModel.h"
 
 #include "core/Async.h"
+#include "detail/FollowToggles.h"
 #include "model/JsonMap.h"
-#include "pages/actor/FollowToggles.h"
 #include "router/AppRoter.h"
 #include "services/StudioServer.h"
 

@@ -16,7 +16,7 @@ class StudioDetailPageModel : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("pages/actor/FollowToggles.h")
+    Q_MOC_INCLUDE("detail/FollowToggles.h")
     // The route that opened the page; its "id" names the studio (0 when missing).
     Q_PROPERTY(QString route READ route WRITE setRoute NOTIFY routeChanged)
     Q_PROPERTY(qint64 studioId READ studioId NOTIFY routeChanged)
