@@ -218,6 +218,7 @@ bool DevService::start(QString *error)
 
     registerConfigApi(*this);
     registerCatalogueApi(*this);
+    registerPlayApi(*this);
     registerStaticFiles(*this);
     registerAccountApi(*this);
     registerUserListsApi(*this);

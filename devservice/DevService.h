@@ -96,6 +96,7 @@ private:
 // Route groups; each lives in its own file.
 void registerConfigApi(DevService &service);
 void registerCatalogueApi(DevService &service);
+void registerPlayApi(DevService &service);
 void registerStaticFiles(DevService &service);
 void registerAccountApi(DevService &service);
 void registerUserListsApi(DevService &service);

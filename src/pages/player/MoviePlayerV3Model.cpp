@@ -1,5 +1,7 @@
 #include "MoviePlayerV3Model.h"
 
+#include "PlayerPageLog.h"
+
 #include "core/AppState.h"
 #include "core/Async.h"
 #include "core/EventBus.h"
@@ -11,7 +13,6 @@
 #include "player/DiyPlayerController.h"
 #include "player/DiyPlayerState.h"
 #include "router/AppRoter.h"
-#include "services/JavaApi.h"
 #include "services/Movie.h"
 #include "services/UserMovieServer.h"
 
@@ -19,12 +20,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLoggingCategory>
-#include <QScopeGuard>
 
 #include <exception>
-
-Q_LOGGING_CATEGORY(lcPlayerPage, "tamrix.player.page", QtInfoMsg)
 
 namespace tamrix {
 
@@ -33,9 +30,9 @@ namespace {
 using std::chrono::duration_cast;
 using std::chrono::seconds;
 
+using playerpage::describe;
+
 const QString kDefaultQuality = QStringLiteral("480P");
-// Reports from this close to the end count as the last one of the episode.
-constexpr qint64 kLastReportSeconds = 300;
 
 qint64 wholeSeconds(std::chrono::microseconds t)
 {
@@ -47,23 +44,12 @@ QString qualityOf(const UrlInfo &info)
     return info.quality.value_or(kDefaultQuality);
 }
 
-QString describe(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 } // namespace
 
-MoviePlayerV3Model::MoviePlayerV3Model(QObject *parent) : QObject(parent)
+MoviePlayerV3Model::MoviePlayerV3Model(QObject *parent) : QObject(parent), m_reports([this] { return playback(); })
 {
-    m_syncTimer.setSingleShot(true);
-    connect(&m_syncTimer, &QTimer::timeout, this, [this] { playingSync(); });
+    connect(&m_reports, &PlayerReportChain::reportSent, this, &MoviePlayerV3Model::reportSent);
+    connect(&m_reports, &PlayerReportChain::reportAnswered, this, &MoviePlayerV3Model::reportAnswered);
 }
 
 MoviePlayerV3Model::~MoviePlayerV3Model()
@@ -506,59 +492,23 @@ void MoviePlayerV3Model::onQualtyPress(const QString &quality)
     playerSuorceUpdate(QStringLiteral("quality"));
 }
 
-JsonMap MoviePlayerV3Model::buildReport() const
+PlayerReportChain::Playback MoviePlayerV3Model::playback() const
 {
-    JsonMap report;
-    report.insert(QStringLiteral("movieId"), m_routeId);
-    report.insert(QStringLiteral("setIndex"), m_curKisimIndex);
-    if (m_movieDetail && m_movieDetail->type)
-        report.insert(QStringLiteral("movieType"), *m_movieDetail->type);
-    else
-        report.insert(QStringLiteral("movieType"), QStringLiteral("1"));
-    report.insert(QStringLiteral("resolution"), m_curQualty);
-    report.insert(QStringLiteral("duration"), durationSeconds());
-    report.insert(QStringLiteral("curSec"), positionSeconds());
-    return report;
+    PlayerReportChain::Playback now;
+    now.movieId = m_routeId;
+    now.setIndex = m_curKisimIndex;
+    if (m_movieDetail)
+        now.movieType = m_movieDetail->type;
+    now.resolution = m_curQualty;
+    now.durationSeconds = durationSeconds();
+    now.positionSeconds = positionSeconds();
+    now.playing = m_isPlaying;
+    return now;
 }
 
 void MoviePlayerV3Model::playingSync(bool reload, bool stop)
 {
-    if (m_disposed)
-        return;
-    JsonMap report = buildReport();
-    int action = 0;
-    if (stop) {
-        action = 4;
-    } else if (durationSeconds() - kLastReportSeconds < positionSeconds()) {
-        action = 5;
-        stop = true;
-    } else {
-        action = m_isPlaying ? 2 : 3;
-    }
-    report.insert(QStringLiteral("action"), action);
-
-    if (reload || stop)
-        m_syncTimer.stop();
-
-    const quint64 serial = ++m_reportSerial;
-    if (!LocalStore::userId()) {
-        qCInfo(lcPlayerPage) << "nobody signed in: progress report not sent";
-        return;
-    }
-    Q_EMIT reportSent(report.toJsonObject().toVariantMap());
-    async::then(
-        JavaApi::playing(report), this,
-        [this, serial, stop](const QJsonObject &answer) {
-            const auto answered = qScopeGuard([this] { Q_EMIT reportAnswered(); });
-            if (stop || m_disposed || serial != m_reportSerial)
-                return;
-            if (const int interval = JavaApi::nextReportSeconds(answer); interval > 0)
-                m_syncTimer.start(std::chrono::seconds(interval));
-        },
-        [this](const std::exception_ptr &error) {
-            qCInfo(lcPlayerPage) << "progress report failed:" << describe(error);
-            Q_EMIT reportAnswered();
-        });
+    m_reports.send(reload, stop);
 }
 
 void MoviePlayerV3Model::goBack()
@@ -607,7 +557,7 @@ void MoviePlayerV3Model::dispose()
     if (m_disposed)
         return;
     m_disposed = true;
-    m_syncTimer.stop();
+    m_reports.dispose();
     m_awake.allow();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "model/JsonMap.h"
+#include "PlayerReportChain.h"
+
 #include "model/MovieDetail.h"
 #include "platform/DisplaySleep.h"
 #include "player/DiyPlayer.h"
@@ -10,7 +11,6 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QString>
-#include <QTimer>
 #include <QVariantList>
 
 #include <chrono>
@@ -22,7 +22,8 @@ class DiyPlayerState;
 
 // The player page: from a title id to a playing engine, which quality to ask for and
 // remember, where to start, episode and quality switches, the move to the next episode
-// at the end, the chained progress reports and what leaving saves. QML draws; this decides.
+// at the end and what leaving saves; its report chain tells the service how far playback got.
+// QML draws; this decides.
 class MoviePlayerV3Model : public QObject
 {
     Q_OBJECT
@@ -104,7 +105,7 @@ public:
 
     // Whole-second position over whole-second duration, in percent; 0 without a duration.
     [[nodiscard]] int progress() const;
-    [[nodiscard]] bool syncTimerPending() const { return m_syncTimer.isActive(); }
+    [[nodiscard]] bool syncTimerPending() const { return m_reports.pending(); }
     [[nodiscard]] bool displayKeptAwake() const { return m_awake.preventing(); }
 
     // Opening the page: keep the display awake, take the remembered quality and the
@@ -168,7 +169,8 @@ private:
     void applyQualityCheck();
     void createPlayer(const QString &url, Duration startPosition);
     void closeLists();
-    [[nodiscard]] JsonMap buildReport() const;
+    // What a progress report says now.
+    [[nodiscard]] PlayerReportChain::Playback playback() const;
     // Saves the position and sends the final report; false when that was done already.
     bool leavePageOnce();
 
@@ -199,9 +201,7 @@ private:
     quint64 m_playerSerial = 0;
     quint64 m_listening = 0;
 
-    QTimer m_syncTimer;
-    // Numbers every report; only the answer to the latest may schedule the next.
-    quint64 m_reportSerial = 0;
+    PlayerReportChain m_reports;
     bool m_disposed = false;
     bool m_firstFrameSeen = false;
     bool m_leaving = false;

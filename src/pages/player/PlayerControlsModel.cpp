@@ -2,7 +2,6 @@
 
 #include "PlayerTexts.h"
 
-#include "core/UtileLinks.h"
 #include "player/DiyPlayer.h"
 #include "player/DiyPlayerController.h"
 #include "player/VideoFitChannel.h"
@@ -45,45 +44,13 @@ qint64 wholeSeconds(std::chrono::microseconds t)
 
 } // namespace
 
-PlayerControlsModel::PlayerControlsModel(QObject *parent) : QObject(parent)
+PlayerControlsModel::PlayerControlsModel(QObject *parent) : PlayerControlsState(parent)
 {
-    m_toolBarTimer.setSingleShot(true);
-    m_toolBarTimer.setInterval(toolBarHideMs);
-    connect(&m_toolBarTimer, &QTimer::timeout, this, &PlayerControlsModel::onToolBarTimeout);
 }
 
 PlayerControlsModel::~PlayerControlsModel()
 {
     dispose();
-}
-
-void PlayerControlsModel::setPage(MoviePlayerV3Model *page)
-{
-    if (page == m_page)
-        return;
-    for (const QMetaObject::Connection &c : std::as_const(m_pageConnections))
-        disconnect(c);
-    m_pageConnections.clear();
-    m_page = page;
-    if (m_page) {
-        const auto forward = [this](auto signal, auto ours) {
-            m_pageConnections << connect(m_page, signal, this, ours);
-        };
-        forward(&MoviePlayerV3Model::stateChanged, &PlayerControlsModel::stateChanged);
-        forward(&MoviePlayerV3Model::stateChanged, &PlayerControlsModel::mediaChanged);
-        forward(&MoviePlayerV3Model::positionChanged, &PlayerControlsModel::timesChanged);
-        forward(&MoviePlayerV3Model::durationChanged, &PlayerControlsModel::timesChanged);
-        forward(&MoviePlayerV3Model::volumeChanged, &PlayerControlsModel::volumeChanged);
-        forward(&MoviePlayerV3Model::speedChanged, &PlayerControlsModel::speedChanged);
-        // Pressing an episode, by hand or at the end of one, restarts the timer.
-        forward(&MoviePlayerV3Model::kisimPressed, &PlayerControlsModel::checkToolBar);
-    }
-    Q_EMIT pageChanged();
-    Q_EMIT stateChanged();
-    Q_EMIT mediaChanged();
-    Q_EMIT timesChanged();
-    Q_EMIT volumeChanged();
-    Q_EMIT speedChanged();
 }
 
 void PlayerControlsModel::setWindow(QWindow *window)
@@ -99,138 +66,6 @@ QString PlayerControlsModel::dragTargetText() const
     return PlayerTexts::formatTime(positionSeconds() + m_dragOffset);
 }
 
-bool PlayerControlsModel::episodeButtonShown() const
-{
-    return m_page && m_page->type() != 1 && m_page->setList().size() > 1;
-}
-
-double PlayerControlsModel::volume() const
-{
-    return m_page ? m_page->volume() : 100;
-}
-
-int PlayerControlsModel::speedIndex() const
-{
-    return m_page ? m_page->speedIndex() : 3;
-}
-
-QStringList PlayerControlsModel::speedLabels() const
-{
-    QStringList out;
-    for (const double speed : MoviePlayerV3Model::speeds())
-        out << PlayerTexts::speedLabel(speed);
-    return out;
-}
-
-double PlayerControlsModel::sliderValue() const
-{
-    const qint64 position = positionSeconds();
-    return position > durationSeconds() ? 0.0 : double(position);
-}
-
-QString PlayerControlsModel::titleName() const
-{
-    return m_page ? m_page->name() : QString();
-}
-
-int PlayerControlsModel::episodeIndex() const
-{
-    return m_page ? m_page->curKisimIndex() : 0;
-}
-
-QString PlayerControlsModel::posterUrl() const
-{
-    if (!m_page || !m_page->movieDetail())
-        return {};
-    const QString path = m_page->movieDetail()->v_pos.value_or(QString());
-    return path.isEmpty() ? QString() : Utile::getHandleSrc(path + QStringLiteral("?w=300"));
-}
-
-bool PlayerControlsModel::isPlaying() const
-{
-    return m_page && m_page->isPlaying();
-}
-
-bool PlayerControlsModel::canGoNext() const
-{
-    return m_page && m_page->hasNextKisim();
-}
-
-qint64 PlayerControlsModel::positionSeconds() const
-{
-    return m_page ? m_page->positionSeconds() : 0;
-}
-
-qint64 PlayerControlsModel::durationSeconds() const
-{
-    return m_page ? m_page->durationSeconds() : 0;
-}
-
-void PlayerControlsModel::setShown(bool &flag, bool shown)
-{
-    if (flag == shown)
-        return;
-    flag = shown;
-    Q_EMIT stateChanged();
-}
-
-void PlayerControlsModel::closeQualityAndKisim()
-{
-    if (!m_page)
-        return;
-    m_page->setQualityListShown(false);
-    m_page->setKisimListShown(false);
-}
-
-void PlayerControlsModel::start()
-{
-    setShown(m_toolBarShown, true);
-    checkToolBar();
-}
-
-void PlayerControlsModel::checkToolBar()
-{
-    if (!m_disposed)
-        m_toolBarTimer.start();
-}
-
-void PlayerControlsModel::onToolBarTimeout()
-{
-    // The episode and subtitle panels stay: someone is choosing in them.
-    m_toolBarTimer.stop();
-    if (m_page)
-        m_page->setQualityListShown(false);
-    setShown(m_volumeShown, false);
-    setShown(m_toolBarShown, false);
-    setShown(m_speedListShown, false);
-}
-
-void PlayerControlsModel::onTapScreen()
-{
-    if (m_miniMode)
-        return;
-    closeQualityAndKisim();
-    setShown(m_volumeShown, false);
-    setShown(m_subtitlePanelShown, false);
-    setShown(m_speedListShown, false);
-    setShown(m_toolBarShown, !m_toolBarShown);
-    if (m_toolBarShown)
-        checkToolBar();
-}
-
-void PlayerControlsModel::onHoverBar()
-{
-    if (m_toolBarShown || m_miniMode)
-        return;
-    setShown(m_toolBarShown, true);
-    checkToolBar();
-}
-
-void PlayerControlsModel::onHoverPanel()
-{
-    checkToolBar();
-}
-
 void PlayerControlsModel::onPointerPress(qreal x)
 {
     m_dragStartX = x;
@@ -240,7 +75,7 @@ void PlayerControlsModel::onPointerPress(qreal x)
 
 void PlayerControlsModel::onPointerMove(qreal x)
 {
-    if (m_miniMode || durationSeconds() == 0)
+    if (miniMode() || durationSeconds() == 0)
         return;
     const int offset = int(x - m_dragStartX);
     const bool seeking = std::abs(offset) > dragDeadZone;
@@ -256,7 +91,7 @@ bool PlayerControlsModel::onPointerRelease(qreal x)
 {
     onPointerMove(x);
     setShown(m_dragSeeking, false);
-    if (m_miniMode || std::abs(m_dragOffset) <= dragDeadZone)
+    if (miniMode() || std::abs(m_dragOffset) <= dragDeadZone)
         return false;
     const qint64 target = positionSeconds() + m_dragOffset;
     if (target < durationSeconds())
@@ -311,25 +146,10 @@ void PlayerControlsModel::onPlayPauseButton()
     togglePlaying();
 }
 
-void PlayerControlsModel::onSpeedButton()
-{
-    setShown(m_volumeShown, false);
-    if (m_page)
-        m_page->setQualityListShown(false);
-    setShown(m_speedListShown, !m_speedListShown);
-}
-
 void PlayerControlsModel::onSpeedPicked(int index)
 {
     if (m_page)
         m_page->setSpeedIndex(index);
-}
-
-void PlayerControlsModel::onVolumeButton()
-{
-    setShown(m_volumeShown, !m_volumeShown);
-    if (m_volumeShown)
-        closeQualityAndKisim();
 }
 
 void PlayerControlsModel::onVolumeSlider(double value)
@@ -352,41 +172,16 @@ void PlayerControlsModel::volumeStep(double delta)
     }
 }
 
-void PlayerControlsModel::onShowQualtyList()
-{
-    if (!m_page)
-        return;
-    m_page->setKisimListShown(false);
-    setShown(m_volumeShown, false);
-    setShown(m_speedListShown, false);
-    m_page->setQualityListShown(!m_page->qualityListShown());
-}
-
 void PlayerControlsModel::onQualtyPicked(const QString &quality)
 {
     if (m_page)
         m_page->chooseQuality(quality);
 }
 
-void PlayerControlsModel::onKisimButton()
-{
-    if (!m_page)
-        return;
-    checkToolBar();
-    setShown(m_volumeShown, false);
-    m_page->setQualityListShown(false);
-    m_page->setKisimListShown(!m_page->kisimListShown());
-}
-
 void PlayerControlsModel::onKisimPicked(int index)
 {
     if (m_page)
         m_page->onKisimPress(index);
-}
-
-void PlayerControlsModel::onSubtitleButton()
-{
-    setShown(m_subtitlePanelShown, !m_subtitlePanelShown);
 }
 
 void PlayerControlsModel::onPinButton()
@@ -397,7 +192,7 @@ void PlayerControlsModel::onPinButton()
 
 void PlayerControlsModel::onFullScreenButton()
 {
-    setShown(m_volumeShown, false);
+    setVolumeShown(false);
     onFullScreen();
 }
 
@@ -431,13 +226,13 @@ void PlayerControlsModel::enterMiniMode()
     // Full screen was left with the options; the pin follows the window; the bar's panels
     // go with the bar.
     setShown(m_fullScreen, false);
-    setShown(m_speedListShown, false);
-    setShown(m_volumeShown, false);
+    setSpeedListShown(false);
+    setVolumeShown(false);
     if (m_page)
         m_page->setQualityListShown(false);
     setShown(m_alwaysOnTop, true);
-    setShown(m_toolBarShown, false);
-    setShown(m_miniMode, true);
+    setToolBarShown(false);
+    setMiniMode(true);
 }
 
 void PlayerControlsModel::restoreWindow(bool animated)
@@ -453,11 +248,11 @@ void PlayerControlsModel::restoreWindow(bool animated)
 
 void PlayerControlsModel::leaveMiniMode()
 {
-    setShown(m_miniMode, false);
+    setMiniMode(false);
     restoreWindow(true);
     // The window is no longer on top: the pin says so too.
     setShown(m_alwaysOnTop, false);
-    setShown(m_toolBarShown, true);
+    setToolBarShown(true);
 }
 
 void PlayerControlsModel::onSliderValueChangeStart()
@@ -532,7 +327,7 @@ void PlayerControlsModel::act(PlayerKey key)
             onKisimButton();
         break;
     case PlayerKey::S:
-        setShown(m_subtitlePanelShown, true);
+        setSubtitlePanelShown(true);
         break;
     case PlayerKey::None:
         break;
@@ -576,13 +371,11 @@ void PlayerControlsModel::next()
 
 void PlayerControlsModel::dispose()
 {
-    if (m_disposed)
+    if (!retireOnce())
         return;
-    m_disposed = true;
-    m_toolBarTimer.stop();
     m_windowControl.setAlwaysOnTop(false);
     // The window's modes belong to the page and go with it.
-    if (m_miniMode)
+    if (miniMode())
         restoreWindow(false);
     else if (m_fullScreen)
         m_windowControl.setFullScreen(false);
