@@ -5,8 +5,6 @@
 
 namespace tamrix {
 
-Q_LOGGING_CATEGORY(lcIcons, "tamrix.icons")
-
 namespace {
 
 struct Glyph
@@ -18,6 +16,7 @@ struct Glyph
 // Made at build time from the font's SVG twin.
 constexpr Glyph glyphs[] = {
 #include "IconGlyphs.inc"
+#include "config/UiLog.h"
 };
 
 const QHash<QString, char32_t> &glyphTable()

@@ -7,12 +7,11 @@
 #include "model/AppConfigData.h"
 #include "model/JsonRead.h"
 #include "net/Http.h"
+#include "services/ServicesLog.h"
 #include "services/UserServer.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcConfig, "tamrix.config", QtInfoMsg)
 
 namespace tamrix {
 

@@ -7,10 +7,9 @@
 #include "core/UpdateAvailableEvent.h"
 #include "net/HttpRequest.h"
 #include "services/IndexServer.h"
+#include "services/ServicesLog.h"
 
 #include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcStartup, "tamrix.startup", QtInfoMsg)
 
 namespace tamrix {
 

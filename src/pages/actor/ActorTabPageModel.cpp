@@ -3,6 +3,7 @@
 #include "GridRule.h"
 #include "MapListModel.h"
 
+#include "config/UiLog.h"
 #include "core/ServiceProfile.h"
 #include "model/ActorGalleryModel.h"
 #include "model/JsonRead.h"
@@ -15,8 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-Q_LOGGING_CATEGORY(lcActorTab, "tamrix.actortab", QtInfoMsg)
 
 namespace tamrix {
 

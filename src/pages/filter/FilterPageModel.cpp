@@ -2,6 +2,7 @@
 
 #include "FilterTitlesModel.h"
 
+#include "config/UiLog.h"
 #include "core/Async.h"
 #include "model/JsonMap.h"
 #include "model/JsonRead.h"
@@ -11,8 +12,6 @@
 #include <QLoggingCategory>
 
 #include <cmath>
-
-Q_LOGGING_CATEGORY(lcFilter, "tamrix.filter", QtInfoMsg)
 
 namespace tamrix {
 

@@ -1,5 +1,6 @@
 #include "MoviePlayerV3Model.h"
 
+#include "config/UiLog.h"
 #include "core/AppState.h"
 #include "core/Async.h"
 #include "core/EventBus.h"
@@ -23,8 +24,6 @@
 #include <QScopeGuard>
 
 #include <exception>
-
-Q_LOGGING_CATEGORY(lcPlayerPage, "tamrix.player.page", QtInfoMsg)
 
 namespace tamrix {
 

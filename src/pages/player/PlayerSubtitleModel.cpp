@@ -1,6 +1,7 @@
 #include "PlayerSubtitleModel.h"
 
 #include "MoviePlayerV3Model.h"
+#include "config/UiLog.h"
 #include "core/Async.h"
 #include "core/ServiceProfile.h"
 #include "core/UtileLinks.h"
@@ -14,8 +15,6 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
-
-Q_LOGGING_CATEGORY(lcSubtitle, "tamrix.player.subtitle")
 
 namespace tamrix {
 

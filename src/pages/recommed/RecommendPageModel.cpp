@@ -1,5 +1,6 @@
 #include "RecommendPageModel.h"
 
+#include "config/UiLog.h"
 #include "core/Async.h"
 #include "core/EventBus.h"
 #include "core/UserModelChangeEvent.h"
@@ -9,8 +10,6 @@
 
 #include <QJsonArray>
 #include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcMyLists, "tamrix.mylists", QtInfoMsg)
 
 namespace tamrix {
 

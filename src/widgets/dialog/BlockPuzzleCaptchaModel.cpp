@@ -1,5 +1,6 @@
 #include "BlockPuzzleCaptchaModel.h"
 
+#include "config/UiLog.h"
 #include "core/Async.h"
 #include "core/EventBus.h"
 #include "core/SmsCaptchaEvent.h"
@@ -17,8 +18,6 @@
 namespace tamrix {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcCaptcha, "tamrix.captcha")
 
 QString withoutLineBreaks(QString text)
 {
