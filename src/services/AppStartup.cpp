@@ -1,6 +1,7 @@
 #include "services/AppStartup.h"
 
 #include "core/AppState.h"
+#include "core/Describe.h"
 #include "core/EventBus.h"
 #include "core/LocalStore.h"
 #include "core/ServiceProfile.h"
@@ -45,7 +46,10 @@ void AppStartup::onConfigLoaded(const QJsonObject &)
                   if (flag.toBool())
                       EventBus::instance().fire(UpdateAvailableEvent());
               })
-        .onFailed([](const std::exception &e) { qCCritical(lcStartup) << "update check failed:" << e.what(); });
+        .onFailed([] {
+            // Called inside the handler that caught the failure.
+            qCCritical(lcStartup).noquote() << "update check failed:" << describe(std::current_exception());
+        });
 }
 
 } // namespace tamrix

@@ -3,6 +3,7 @@
 #include "config/UiLog.h"
 #include "core/AppState.h"
 #include "core/Async.h"
+#include "core/Describe.h"
 #include "core/EventBus.h"
 #include "core/LocalStore.h"
 #include "core/PlayerFirstFrameEvent.h"
@@ -44,17 +45,6 @@ qint64 wholeSeconds(std::chrono::microseconds t)
 QString qualityOf(const UrlInfo &info)
 {
     return info.quality.value_or(kDefaultQuality);
-}
-
-QString describe(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
 }
 
 } // namespace
