@@ -1,5 +1,7 @@
 #include "IconFont.h"
 
+#include "config/UiLog.h"
+
 #include <QFontDatabase>
 #include <QLoggingCategory>
 
@@ -16,7 +18,6 @@ struct Glyph
 // Made at build time from the font's SVG twin.
 constexpr Glyph glyphs[] = {
 #include "IconGlyphs.inc"
-#include "config/UiLog.h"
 };
 
 const QHash<QString, char32_t> &glyphTable()
