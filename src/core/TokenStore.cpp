@@ -1,5 +1,7 @@
 #include "core/TokenStore.h"
 
+#include "core/CoreLog.h"
+
 #include <qt6keychain/keychain.h>
 
 #include <QCoreApplication>
@@ -13,8 +15,6 @@
 #include <QTimer>
 
 #include <vector>
-
-Q_LOGGING_CATEGORY(lcStore, "tamrix.store", QtInfoMsg)
 
 namespace tamrix {
 

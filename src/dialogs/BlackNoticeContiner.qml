@@ -13,7 +13,7 @@ Rectangle {
     implicitWidth: 700
     implicitHeight: 560
     radius: 14
-    color: "#1C1C1E"
+    color: Theme.sheet
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
@@ -36,9 +36,9 @@ Rectangle {
             Layout.rightMargin: 30
             text: notice.title
             color: "white"
-            font.family: "ZomriKitabBold"
+            font.family: Theme.fontTitle
             font.bold: true
-            font.pixelSize: 20
+            font.pixelSize: Theme.textHeading
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
         }
@@ -58,7 +58,7 @@ Rectangle {
             Layout.margins: 40
             text: notice.reason
             color: "white"
-            font.pixelSize: 16
+            font.pixelSize: Theme.textEmphasis
             lineHeight: 1.7
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignJustify
@@ -80,14 +80,14 @@ Rectangle {
             width: Math.max(200, label.implicitWidth + 60)
             height: 50
             radius: 10
-            color: exitArea.containsMouse ? Qt.lighter("#2EC121", 1.1) : "#2EC121"
+            color: exitArea.containsMouse ? Qt.lighter(Theme.accent, 1.1) : Theme.accent
             Text {
                 id: label
                 anchors.centerIn: parent
                 text: notice.btnText
                 color: "white"
-                font.family: "ALKATIPBasmaTom"
-                font.pixelSize: 18
+                font.family: Theme.fontBody
+                font.pixelSize: Theme.textTitle
             }
             MouseArea {
                 id: exitArea

@@ -1,6 +1,8 @@
 #include "BlockPuzzleCaptchaModel.h"
 
+#include "config/UiLog.h"
 #include "core/Async.h"
+#include "core/Describe.h"
 #include "core/EventBus.h"
 #include "core/SmsCaptchaEvent.h"
 #include "model/JsonMap.h"
@@ -17,8 +19,6 @@
 namespace tamrix {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcCaptcha, "tamrix.captcha")
 
 QString withoutLineBreaks(QString text)
 {
@@ -187,13 +187,7 @@ void BlockPuzzleCaptchaModel::puzzleAnswered(quint64 generation, const QJsonObje
         [this, generation](std::exception_ptr failure) {
             if (generation != m_generation)
                 return;
-            try {
-                std::rethrow_exception(failure);
-            } catch (const std::exception &e) {
-                qCWarning(lcCaptcha) << "puzzle picture unreadable:" << e.what();
-            } catch (...) {
-                qCWarning(lcCaptcha) << "puzzle picture unreadable";
-            }
+            qCWarning(lcCaptcha).noquote() << "puzzle picture unreadable:" << describe(failure);
             // No slider over a picture that cannot be shown; refresh brings another.
             if (m_imageWidth != 0 || m_imageHeight != 0) {
                 m_imageWidth = 0;

@@ -36,7 +36,7 @@ MaxScaleTextWidget {
         objectName: "captchaPanel"
         width: root.panelWidth
         height: 350
-        color: "#272727"
+        color: Theme.captchaPanel
         radius: 10
 
         Item {
@@ -49,14 +49,14 @@ MaxScaleTextWidget {
                 anchors.centerIn: parent
                 text: "  دەلىللەڭ"
                 color: "white"
-                font.family: "ALKATIPBasmaTom"
-                font.pixelSize: 18 * root.textScale
+                font.family: Theme.fontBody
+                font.pixelSize: Theme.textTitle * root.textScale
             }
             Rectangle {
                 anchors.bottom: parent.bottom
                 width: parent.width
                 height: 1
-                color: "#161616"
+                color: Theme.captchaWell
             }
         }
 
@@ -118,8 +118,8 @@ MaxScaleTextWidget {
                     horizontalAlignment: Text.AlignRight
                     verticalAlignment: Text.AlignVCenter
                     color: "white"
-                    font.family: "ALKATIPBasmaTom"
-                    font.pixelSize: 16 * root.textScale
+                    font.family: Theme.fontBody
+                    font.pixelSize: Theme.textEmphasis * root.textScale
                 }
             }
 
@@ -170,8 +170,8 @@ MaxScaleTextWidget {
                 y: (parent.height - height) / 2
                 width: parent.width
                 height: 60
-                color: Qt.rgba(0, 0, 0, 0.26)
-                border.color: Qt.rgba(1, 1, 1, 0.38)
+                color: Theme.captchaTrack
+                border.color: Theme.captchaHint
                 border.width: 1
                 radius: 8
 
@@ -181,9 +181,9 @@ MaxScaleTextWidget {
                     x: 72
                     anchors.verticalCenter: parent.verticalCenter
                     text: "يانغا سېرىپ بوش ئورۇننى تولدۇرۇڭ"
-                    color: Qt.rgba(1, 1, 1, 0.6)
-                    font.family: "ALKATIPBasmaTom"
-                    font.pixelSize: 14 * root.textScale
+                    color: Theme.textSecondary
+                    font.family: Theme.fontBody
+                    font.pixelSize: Theme.textBody * root.textScale
                 }
 
                 Rectangle {
@@ -192,7 +192,7 @@ MaxScaleTextWidget {
                     width: captcha.offset
                     height: 58
                     radius: 7
-                    color: Qt.rgba(0, 0, 0, 0.38)
+                    color: Theme.captchaKnobWell
                 }
 
                 Rectangle {
@@ -201,8 +201,8 @@ MaxScaleTextWidget {
                     x: captcha.knobX
                     width: 60
                     height: 60
-                    color: "#272727"
-                    border.color: Qt.rgba(1, 1, 1, 0.1)
+                    color: Theme.captchaPanel
+                    border.color: Theme.divider
                     border.width: 1
                     radius: 8
 
@@ -210,7 +210,7 @@ MaxScaleTextWidget {
                         anchors.centerIn: parent
                         name: "arrow-right"
                         size: 30
-                        color: Qt.rgba(1, 1, 1, 0.38)
+                        color: Theme.captchaHint
                     }
 
                     // Only a drag counts: a press, or a press that stays put, does nothing.

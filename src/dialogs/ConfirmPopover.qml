@@ -25,10 +25,10 @@ Popup {
     x: parent ? (parent.width - width) / 2 : 0
     y: -height - 8
     background: Rectangle {
-        color: "#FF0D0D0D"
+        color: Theme.popover
         radius: 10
         border.width: 1
-        border.color: "#FF2C2C2E"
+        border.color: Theme.fill
     }
 
     component BoxButton: Rectangle {
@@ -39,14 +39,14 @@ Popup {
         width: Math.max(label.implicitWidth + 28, 72)
         height: 36
         radius: 8
-        color: area.containsMouse && enabled ? "#FF3A3A3C" : "#FF2C2C2E"
+        color: area.containsMouse && enabled ? Theme.fillRaised : Theme.fill
         opacity: enabled ? 1 : 0.45
         Text {
             id: label
             anchors.centerIn: parent
             color: button.textColor
-            font.family: "ALKATIPBasmaTom"
-            font.pixelSize: 15
+            font.family: Theme.fontBody
+            font.pixelSize: Theme.textLabel
         }
         MouseArea {
             id: area
@@ -68,8 +68,8 @@ Popup {
             anchors.left: parent.left
             anchors.right: parent.right
             color: "white"
-            font.family: "ALKATIPBasmaTom"
-            font.pixelSize: 16
+            font.family: Theme.fontBody
+            font.pixelSize: Theme.textEmphasis
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
         }
@@ -85,7 +85,7 @@ Popup {
             }
             BoxButton {
                 objectName: root.namePrefix + "Confirm"
-                textColor: "#FFFF453A"
+                textColor: Theme.danger
                 enabled: root.confirmEnabled
                 text: root.confirmText
                 onClicked: {

@@ -9,12 +9,12 @@ Rectangle {
     property var dialogArgs
     readonly property alias controller: login
 
-    readonly property color blue: "#0078D4"
-    readonly property color blueHover: "#2B88D8"
+    readonly property color blue: Theme.loginBlue
+    readonly property color blueHover: Theme.loginBlueHover
 
     implicitWidth: 400
     implicitHeight: 520
-    color: "#FF1F1F1F"
+    color: Theme.dialog
     radius: 10
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
@@ -29,9 +29,9 @@ Rectangle {
         property real typedSpacing: 1
         height: 50
         color: "white"
-        placeholderTextColor: Qt.rgba(1, 1, 1, 0.5)
-        font.family: text.length > 0 ? "halvetica" : "ALKATIPBasmaTom"
-        font.pixelSize: text.length > 0 ? 22 : 16
+        placeholderTextColor: Theme.placeholder
+        font.family: text.length > 0 ? Theme.fontFiguresHalvetica : Theme.fontBody
+        font.pixelSize: text.length > 0 ? Theme.textDisplay : Theme.textEmphasis
         font.letterSpacing: text.length > 0 ? typedSpacing : 0
         verticalAlignment: TextInput.AlignVCenter
         leftPadding: 14
@@ -39,9 +39,9 @@ Rectangle {
         selectByMouse: true
         background: Rectangle {
             radius: 8
-            color: "#FF2C2C2E"
+            color: Theme.fill
             border.width: 1
-            border.color: parent.activeFocus ? root.blue : "#FF3A3A3C"
+            border.color: parent.activeFocus ? root.blue : Theme.fillRaised
         }
     }
 
@@ -58,8 +58,8 @@ Rectangle {
             id: label
             anchors.centerIn: parent
             color: "white"
-            font.family: "ALKATIPBasmaTom"
-            font.pixelSize: 18
+            font.family: Theme.fontBody
+            font.pixelSize: Theme.textTitle
         }
         MouseArea {
             id: area
@@ -90,7 +90,7 @@ Rectangle {
         y: 30
         text: "كىرىش"
         color: "white"
-        font.family: "ALKATIPBasmaTom"
+        font.family: Theme.fontBody
         font.pixelSize: 24
     }
 
@@ -112,15 +112,15 @@ Rectangle {
                 radius: 18
                 color: current ? root.blue : "transparent"
                 border.width: current ? 0 : 1
-                border.color: "#FF3A3A3C"
+                border.color: Theme.fillRaised
                 Text {
                     id: modeText
                     objectName: "modeText"
                     anchors.centerIn: parent
                     text: modelData
                     color: "white"
-                    font.family: "ALKATIPBasmaTom"
-                    font.pixelSize: 16
+                    font.family: Theme.fontBody
+                    font.pixelSize: Theme.textEmphasis
                 }
                 MouseArea {
                     anchors.fill: parent
@@ -152,7 +152,7 @@ Rectangle {
                 width: 280
                 height: 280
                 radius: 10
-                color: "#FF484644"
+                color: Theme.qrPanel
                 NetImage {
                     objectName: "qrImage"
                     anchors.fill: parent
@@ -166,9 +166,9 @@ Rectangle {
                 objectName: "qrHint"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "ئۈندىداردا سىكانېرلاڭ"
-                color: "#FF979593"
-                font.family: "ALKATIPBasmaTom"
-                font.pixelSize: 16
+                color: Theme.textDialogMuted
+                font.family: Theme.fontBody
+                font.pixelSize: Theme.textEmphasis
             }
         }
 
@@ -211,7 +211,7 @@ Rectangle {
                         anchors.centerIn: parent
                         name: peek.pressed ? "eye" : "eye-off"
                         size: 20
-                        color: Qt.rgba(1, 1, 1, 0.6)
+                        color: Theme.textSecondary
                     }
                 }
             }
@@ -226,9 +226,9 @@ Rectangle {
                 objectName: "registerButton"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "تىزىملىتىمەن"
-                color: Qt.rgba(1, 1, 1, 0.7)
-                font.family: "ALKATIPBasmaTom"
-                font.pixelSize: 16
+                color: Theme.textHover
+                font.family: Theme.fontBody
+                font.pixelSize: Theme.textEmphasis
                 MouseArea {
                     anchors.fill: parent
                     anchors.margins: -6
@@ -270,14 +270,14 @@ Rectangle {
                     height: 50
                     radius: 8
                     enabled: login.sendEnabled
-                    color: enabled ? root.blue : "#FF3A3A3C"
+                    color: enabled ? root.blue : Theme.fillRaised
                     Text {
                         objectName: "smsSendText"
                         anchors.centerIn: parent
                         text: login.sendText
-                        color: sendButton.enabled ? "white" : Qt.rgba(1, 1, 1, 0.6)
-                        font.family: "ALKATIPBasmaTom"
-                        font.pixelSize: 16
+                        color: sendButton.enabled ? "white" : Theme.textSecondary
+                        font.family: Theme.fontBody
+                        font.pixelSize: Theme.textEmphasis
                     }
                     MouseArea {
                         anchors.fill: parent

@@ -9,7 +9,7 @@ Rectangle {
 
     implicitWidth: 400
     implicitHeight: 520
-    color: "#FF1F1F1F"
+    color: Theme.dialog
     radius: 10
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
@@ -37,15 +37,15 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "مۇلازىمەتچى"
             color: "white"
-            font.family: "ALKATIPBasmaTom"
-            font.pixelSize: 22
+            font.family: Theme.fontBody
+            font.pixelSize: Theme.textDisplay
         }
         Rectangle {
             objectName: "qrContentPanel"
             width: 240
             height: 240
             radius: 10
-            color: "#FF484644"
+            color: Theme.qrPanel
             NetImage {
                 objectName: "qrContentImage"
                 anchors.fill: parent
@@ -59,9 +59,9 @@ Rectangle {
             objectName: "qrContentHint"
             anchors.horizontalCenter: parent.horizontalCenter
             text: "ئۈندىداردا سىكانېرلاڭ"
-            color: "#FF979593"
-            font.family: "ALKATIPBasmaTom"
-            font.pixelSize: 16
+            color: Theme.textDialogMuted
+            font.family: Theme.fontBody
+            font.pixelSize: Theme.textEmphasis
         }
     }
 }

@@ -15,7 +15,7 @@ Rectangle {
 
     implicitWidth: 600
     implicitHeight: 420
-    color: "#FF1F1F1F"
+    color: Theme.dialog
     radius: 14
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
@@ -27,15 +27,15 @@ Rectangle {
 
     component PlainText: Text {
         color: "white"
-        font.family: "ALKATIPBasmaTom"
-        font.pixelSize: 16
+        font.family: Theme.fontBody
+        font.pixelSize: Theme.textEmphasis
     }
 
     component DialogButton: Rectangle {
         id: button
         property alias text: buttonLabel.text
-        property color fill: "#FF3A3A3C"
-        property color hoverFill: "#FF48484A"
+        property color fill: Theme.fillRaised
+        property color hoverFill: Theme.fillHigh
         signal clicked
         implicitWidth: Math.max(buttonLabel.implicitWidth + 48, 140)
         implicitHeight: 44
@@ -45,7 +45,7 @@ Rectangle {
         PlainText {
             id: buttonLabel
             anchors.centerIn: parent
-            font.pixelSize: 17
+            font.pixelSize: Theme.textLarge
         }
         MouseArea {
             id: buttonArea
@@ -75,7 +75,7 @@ Rectangle {
                 width: header.width
                 horizontalAlignment: Text.AlignLeft
                 text: "يېڭىلاش ئەسكەرتمىسى"
-                font.pixelSize: 22
+                font.pixelSize: Theme.textDisplay
             }
             PlainText {
                 objectName: "updateVersion"
@@ -92,10 +92,10 @@ Rectangle {
             objectName: "updateNotes"
             Layout.fillWidth: true
             Layout.preferredHeight: 220
-            color: "#99101010"
+            color: Theme.updateNotes
             radius: 6
             border.width: 2
-            border.color: "#FF404040"
+            border.color: Theme.updateNotesBorder
 
             Flickable {
                 id: notesScroll
@@ -117,7 +117,7 @@ Rectangle {
                         // Digits alone would start at the left; the box reads from the right.
                         horizontalAlignment: Text.AlignLeft
                         text: update.time
-                        color: "#FF939393"
+                        color: Theme.textUpdateMuted
                     }
                     Repeater {
                         model: update.notes
@@ -126,7 +126,7 @@ Rectangle {
                             objectName: "updateNote"
                             width: notesColumn.width
                             text: modelData
-                            color: "#FF939393"
+                            color: Theme.textUpdateMuted
                             wrapMode: Text.WordWrap
                             horizontalAlignment: Text.AlignJustify
                         }
@@ -138,7 +138,7 @@ Rectangle {
                 objectName: "updateProgressLayer"
                 anchors.fill: parent
                 visible: update.started
-                color: Qt.rgba(0, 0, 0, 0.98)
+                color: Theme.updateProgressVeil
                 radius: 6
 
                 ColumnLayout {
@@ -158,8 +158,8 @@ Rectangle {
                         PlainText {
                             objectName: "updateProgressText"
                             text: update.progressText
-                            color: "#FF2EC121"
-                            font.family: "sansm"
+                            color: Theme.accent
+                            font.family: Theme.fontFiguresSansm
                         }
                     }
                     Rectangle {
@@ -167,7 +167,7 @@ Rectangle {
                         Layout.fillWidth: true
                         Layout.preferredHeight: 18
                         radius: 10
-                        color: "#FF3A3A3C"
+                        color: Theme.fillRaised
                         Rectangle {
                             objectName: "updateProgressBar"
                             anchors.top: parent.top
@@ -175,7 +175,7 @@ Rectangle {
                             anchors.left: parent.left
                             width: parent.width * update.progress
                             radius: 10
-                            color: "#FF0A84FF"
+                            color: Theme.actionBlue
                         }
                     }
                     Item { Layout.fillHeight: true }
@@ -199,8 +199,8 @@ Rectangle {
                 // Off while a download runs; on again after one that failed, to try again.
                 enabled: update.canDownload
                 text: "يېڭىلاي"
-                fill: "#FF0A84FF"
-                hoverFill: "#FF3395FF"
+                fill: Theme.actionBlue
+                hoverFill: Theme.actionBlueHover
                 onClicked: update.actionDownloadApp()
             }
             Item { Layout.fillWidth: true }

@@ -1,5 +1,6 @@
 #include "UpdateContinerModel.h"
 
+#include "config/UiLog.h"
 #include "core/Async.h"
 #include "services/IndexServer.h"
 #include "window/Toast.h"
@@ -13,8 +14,6 @@
 #include <QUrl>
 
 #include <cmath>
-
-Q_LOGGING_CATEGORY(lcUpdate, "tamrix.update", QtInfoMsg)
 
 namespace tamrix {
 

@@ -13,7 +13,7 @@ Rectangle {
 
     implicitWidth: 400
     implicitHeight: 580
-    color: "#FF1F1F1F"
+    color: Theme.dialog
     radius: 10
     clip: true
     LayoutMirroring.enabled: true
@@ -27,8 +27,8 @@ Rectangle {
 
     component PlainText: Text {
         color: "white"
-        font.family: "ALKATIPBasmaTom"
-        font.pixelSize: 16
+        font.family: Theme.fontBody
+        font.pixelSize: Theme.textEmphasis
     }
 
     // A full-width row: icon and title at the start (right), a chevron at the end.
@@ -41,7 +41,7 @@ Rectangle {
         width: parent ? parent.width : 0
         height: 50
         radius: 8
-        color: rowArea.containsMouse ? "#FF3A3A3C" : "#FF2C2C2E"
+        color: rowArea.containsMouse ? Theme.fillRaised : Theme.fill
         Icon {
             id: rowIcon
             anchors.left: parent.left
@@ -73,7 +73,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             name: "chevron-left"
             size: 20
-            color: "#FF8C8C92"
+            color: Theme.textMuted
         }
         MouseArea {
             id: rowArea
@@ -93,7 +93,7 @@ Rectangle {
         width: parent ? parent.width : 0
         height: 44
         radius: 8
-        color: buttonArea.containsMouse ? "#FF3A3A3C" : "#FF2C2C2E"
+        color: buttonArea.containsMouse ? Theme.fillRaised : Theme.fill
         PlainText {
             id: buttonLabel
             anchors.centerIn: parent
@@ -134,7 +134,7 @@ Rectangle {
             radius: 40
             color: "transparent"
             border.width: 1
-            border.color: "#FFB8860B"
+            border.color: Theme.vipRing
             NetImage {
                 objectName: "userCenterAvatar"
                 anchors.fill: parent
@@ -156,7 +156,7 @@ Rectangle {
             width: parent.width
             text: center.nameText
             opacity: 0.7
-            font.pixelSize: 18
+            font.pixelSize: Theme.textTitle
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
         }
@@ -164,8 +164,8 @@ Rectangle {
             objectName: "userCenterStatus"
             width: parent.width
             text: center.statusText
-            color: "#FFB0B0B5"
-            font.pixelSize: 15
+            color: Theme.textStatus
+            font.pixelSize: Theme.textLabel
             horizontalAlignment: Text.AlignHCenter
         }
         Item { width: 1; height: 4 }
@@ -193,7 +193,7 @@ Rectangle {
             objectName: "signOutButton"
             visible: center.hasId
             text: "چىكىنىمەن"
-            textColor: "#FFFF453A"
+            textColor: Theme.danger
             onClicked: signOutPopover.open()
 
             ConfirmPopover {
@@ -210,7 +210,7 @@ Rectangle {
             objectName: "deleteButton"
             visible: center.canDelete
             text: "ئاكونتنى ئۆچۈرىمەن"
-            textColor: "#FFFF453A"
+            textColor: Theme.danger
             onClicked: deletePopover.open()
 
             ConfirmPopover {
@@ -239,15 +239,15 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: center.hasId
             text: center.uidText
-            color: "#FF8C8C92"
-            font.pixelSize: 13
+            color: Theme.textMuted
+            font.pixelSize: Theme.textSmall
         }
         PlainText {
             objectName: "versionText"
             anchors.horizontalCenter: parent.horizontalCenter
             text: center.versionText
-            color: "#FF8C8C92"
-            font.pixelSize: 13
+            color: Theme.textMuted
+            font.pixelSize: Theme.textSmall
         }
     }
 

@@ -1,6 +1,7 @@
 #include "UserContinerModel.h"
 
 #include "config/AppSession.h"
+#include "config/UiLog.h"
 #include "core/AppInfo.h"
 #include "core/AppState.h"
 #include "core/Async.h"
@@ -15,8 +16,6 @@
 
 #include <QJsonDocument>
 #include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcUserCenter, "tamrix.usercenter", QtInfoMsg)
 
 namespace tamrix {
 

@@ -1,5 +1,7 @@
 #include "mpvlib/MpvLibrary.h"
 
+#include "mpvlib/MpvLog.h"
+
 #include <QLoggingCategory>
 
 #include <atomic>
@@ -8,8 +10,6 @@
 #include <dlfcn.h>
 #include <mutex>
 #include <thread>
-
-Q_LOGGING_CATEGORY(lcMpvLibrary, "tamrix.player")
 
 namespace tamrix {
 
@@ -24,7 +24,7 @@ void open()
     // The name is fixed at build time: only the system's own libmpv is ever loaded.
     g_handle = dlopen(TAMRIX_MPV_LIBRARY, RTLD_LAZY | RTLD_LOCAL);
     if (!g_handle) {
-        qCWarning(lcMpvLibrary).noquote() << "cannot load" << TAMRIX_MPV_LIBRARY << ":" << dlerror();
+        qCWarning(lcPlayer).noquote() << "cannot load" << TAMRIX_MPV_LIBRARY << ":" << dlerror();
         return;
     }
     g_loaded.store(true);

@@ -1,5 +1,6 @@
 #include "net/CaBundle.h"
 
+#include "net/NetLog.h"
 #include "net/ReplyGuard.h"
 
 #include <QCryptographicHash>

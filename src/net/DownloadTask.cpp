@@ -1,6 +1,7 @@
 #include "net/DownloadTask.h"
 
 #include "net/HttpRequest.h"
+#include "net/NetLog.h"
 #include "net/ReplyGuard.h"
 
 #include <QDir>
@@ -9,8 +10,6 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QSignalBlocker>
-
-Q_LOGGING_CATEGORY(lcDownload, "tamrix.download", QtInfoMsg)
 
 namespace tamrix {
 

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
-#include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -12,8 +11,6 @@
 
 class QNetworkReply;
 class QSaveFile;
-
-Q_DECLARE_LOGGING_CATEGORY(lcDownload)
 
 namespace tamrix {
 

@@ -3,6 +3,7 @@
 #include "core/AppInfo.h"
 #include "core/ServiceProfile.h"
 #include "core/UtileStore.h"
+#include "net/NetLog.h"
 #include "net/ReplyGuard.h"
 
 #include <QJsonArray>
@@ -17,8 +18,6 @@
 
 #include <cmath>
 #include <memory>
-
-Q_LOGGING_CATEGORY(lcHttp, "tamrix.http", QtInfoMsg)
 
 namespace tamrix {
 

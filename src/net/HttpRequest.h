@@ -6,7 +6,6 @@
 
 #include <QFuture>
 #include <QJsonValue>
-#include <QLoggingCategory>
 #include <QSslConfiguration>
 #include <QString>
 
@@ -17,8 +16,6 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
 template <typename T> class QPromise;
-
-Q_DECLARE_LOGGING_CATEGORY(lcHttp)
 
 namespace tamrix {
 

@@ -1,6 +1,7 @@
 #include "net/HttpTraceOutput.h"
 
 #include "net/HttpRequest.h"
+#include "net/NetLog.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -1,13 +1,13 @@
 #include "net/ReplyGuard.h"
 
+#include "net/NetLog.h"
+
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
 
 #include <array>
 #include <atomic>
-
-Q_LOGGING_CATEGORY(lcNet, "tamrix.net", QtInfoMsg)
 
 namespace tamrix {
 

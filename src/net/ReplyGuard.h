@@ -1,15 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QLoggingCategory>
 #include <QObject>
 #include <QUrl>
 
 class QNetworkReply;
 class QNetworkRequest;
 class QTimer;
-
-Q_DECLARE_LOGGING_CATEGORY(lcNet)
 
 namespace tamrix {
 

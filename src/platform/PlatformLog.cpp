@@ -1,3 +1,3 @@
 #include "platform/PlatformLog.h"
 
-Q_LOGGING_CATEGORY(lcPlatform, "tamrix.platform")
+Q_LOGGING_CATEGORY(lcPlatform, "tamrix.platform", QtDebugMsg)

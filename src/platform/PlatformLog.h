@@ -2,5 +2,6 @@
 
 #include <QLoggingCategory>
 
-// What the platform pieces tell the console ("tamrix.platform").
-Q_DECLARE_LOGGING_CATEGORY(lcPlatform)
+// The platform library's logging category, defined once in PlatformLog.cpp with its default
+// severity.
+Q_DECLARE_LOGGING_CATEGORY(lcPlatform) // "tamrix.platform": what the platform pieces tell the console

@@ -1,5 +1,4 @@
 #pragma once
 
-#include <QLoggingCategory>
-
-Q_DECLARE_LOGGING_CATEGORY(lcPlayer)
+// The player library logs under "tamrix.player", which the libmpv loader below it defines.
+#include "mpvlib/MpvLog.h"

@@ -1,18 +1,18 @@
 #include "services/AppConfigModel.h"
 
 #include "core/AppState.h"
+#include "core/Describe.h"
 #include "core/EventBus.h"
 #include "core/TokenStore.h"
 #include "core/UserModelChangeEvent.h"
 #include "model/AppConfigData.h"
 #include "model/JsonRead.h"
 #include "net/Http.h"
+#include "services/ServicesLog.h"
 #include "services/UserServer.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcConfig, "tamrix.config", QtInfoMsg)
 
 namespace tamrix {
 
@@ -40,8 +40,10 @@ void AppConfigModel::reload(std::function<void(const QJsonObject &)> callback)
                   if (callback)
                       callback(answer);
               })
-        .onFailed(
-            [](const std::exception &e) { qCWarning(lcConfig) << "remote configuration not loaded:" << e.what(); });
+        .onFailed([] {
+            // Called inside the handler that caught the failure.
+            qCWarning(lcConfig).noquote() << "remote configuration not loaded:" << describe(std::current_exception());
+        });
     // Asking without the stored token would only say "signed out": wait for a slow keychain.
     TokenStore::whenLoaded(QCoreApplication::instance(), [] { (void)UserServer::refreshInfo(); });
 }

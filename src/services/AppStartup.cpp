@@ -1,16 +1,16 @@
 #include "services/AppStartup.h"
 
 #include "core/AppState.h"
+#include "core/Describe.h"
 #include "core/EventBus.h"
 #include "core/LocalStore.h"
 #include "core/ServiceProfile.h"
 #include "core/UpdateAvailableEvent.h"
 #include "net/HttpRequest.h"
 #include "services/IndexServer.h"
+#include "services/ServicesLog.h"
 
 #include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcStartup, "tamrix.startup", QtInfoMsg)
 
 namespace tamrix {
 
@@ -46,7 +46,10 @@ void AppStartup::onConfigLoaded(const QJsonObject &)
                   if (flag.toBool())
                       EventBus::instance().fire(UpdateAvailableEvent());
               })
-        .onFailed([](const std::exception &e) { qCCritical(lcStartup) << "update check failed:" << e.what(); });
+        .onFailed([] {
+            // Called inside the handler that caught the failure.
+            qCCritical(lcStartup).noquote() << "update check failed:" << describe(std::current_exception());
+        });
 }
 
 } // namespace tamrix

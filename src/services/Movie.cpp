@@ -3,10 +3,9 @@
 #include "net/Http.h"
 #include "net/KeyUtil.h"
 #include "services/ServiceYield.h"
+#include "services/ServicesLog.h"
 
 #include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcServices, "tamrix.services", QtInfoMsg)
 
 namespace tamrix {
 

@@ -29,7 +29,7 @@ Item {
             width: Math.min(content.implicitWidth > 0 ? content.implicitWidth : maxW, maxW, root.width)
             height: Math.min(content.implicitHeight > 0 ? content.implicitHeight : maxH, maxH)
             background: Item {}
-            T.Overlay.modal: Rectangle { color: "#80000000" }
+            T.Overlay.modal: Rectangle { color: Theme.modalScrim }
 
             contentItem: Loader {
                 id: content

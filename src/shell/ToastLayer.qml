@@ -13,7 +13,7 @@ Item {
         width: label.implicitWidth + 32
         height: label.implicitHeight + 16
         radius: 8
-        color: "#CC1C1C1E"
+        color: Theme.toast
         x: (root.width - width) / 2
         y: (root.alignY + 1) / 2 * (root.height - height)
 
@@ -22,8 +22,8 @@ Item {
             objectName: "toastText"
             anchors.centerIn: parent
             color: "white"
-            font.family: "ALKATIPBasmaTom"
-            font.pixelSize: 16
+            font.family: Theme.fontBody
+            font.pixelSize: Theme.textEmphasis
         }
     }
 

@@ -12,8 +12,8 @@ Row {
 
     Repeater {
         model: [
-            { key: "close", color: "#FF5F57", icon: "close" },
-            { key: "minimize", color: "#FEBC2E", icon: "minus" }
+            { key: "close", color: Theme.windowClose, icon: "close" },
+            { key: "minimize", color: Theme.windowMinimize, icon: "minus" }
         ]
         delegate: Rectangle {
             required property var modelData
@@ -26,7 +26,7 @@ Row {
                 anchors.centerIn: parent
                 name: parent.modelData.icon
                 size: 10
-                color: "#4D000000"
+                color: Theme.windowButtonGlyph
                 visible: hover.hovered
             }
             TapHandler {

@@ -12,7 +12,7 @@ Rectangle {
     readonly property alias model: pageModel
     readonly property alias viewer: viewer
     readonly property bool loaded: pageModel.loaded
-    readonly property string fontFamily: "ZomriKitabBold"
+    readonly property string fontFamily: Theme.fontTitle
     color: "black"
 
     ActorDetailPageModel {

@@ -67,7 +67,7 @@ Item {
                 width: grid.layout.tileWidth
                 height: grid.layout.tileHeight
                 radius: 8
-                color: Qt.rgba(1, 1, 1, 0.05)
+                color: Theme.tileBackground
 
                 NetImage {
                     anchors.left: parent.left
@@ -88,7 +88,7 @@ Item {
                     height: 40
                     text: cell.name
                     color: "white"
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.textLabel
                     elide: Text.ElideRight
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter

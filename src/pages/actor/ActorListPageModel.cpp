@@ -3,6 +3,7 @@
 #include "paging/GridRule.h"
 #include "paging/MapListModel.h"
 
+#include "config/UiLog.h"
 #include "model/ActorFilterModel.h"
 #include "model/ActorModel.h"
 #include "model/JsonMap.h"
@@ -11,8 +12,6 @@
 
 #include <QJsonArray>
 #include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcActorList, "tamrix.actorlist", QtInfoMsg)
 
 namespace tamrix {
 

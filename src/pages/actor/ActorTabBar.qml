@@ -7,7 +7,7 @@ ListView {
     id: root
     property var tabs: []
     property int selected: 0
-    property string fontFamily: "ZomriKitabBold"
+    property string fontFamily: Theme.fontTitle
     signal tabClicked(int index)
 
     height: 60
@@ -35,7 +35,7 @@ ListView {
             Text {
                 objectName: "tabTitle"
                 text: tab.modelData.title
-                color: tab.lit ? "white" : Qt.rgba(1, 1, 1, 0.6)
+                color: tab.lit ? "white" : Theme.textSecondary
                 font.family: root.fontFamily
                 font.pointSize: mouse.containsMouse ? 15 : 14
             }
@@ -43,7 +43,7 @@ ListView {
                 objectName: "tabCount"
                 visible: text !== ""
                 text: tab.modelData.count
-                color: tab.lit ? "white" : Qt.rgba(1, 1, 1, 0.6)
+                color: tab.lit ? "white" : Theme.textSecondary
                 font.family: root.fontFamily
                 font.pointSize: mouse.containsMouse ? 12 : 10
                 // Set higher than the title.

@@ -3,6 +3,7 @@
 #include "paging/GridRule.h"
 #include "paging/MapListModel.h"
 
+#include "config/UiLog.h"
 #include "core/ServiceProfile.h"
 #include "filter/FilterTitlesModel.h"
 #include "model/ActorGalleryModel.h"
@@ -15,8 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-Q_LOGGING_CATEGORY(lcActorTab, "tamrix.actortab", QtInfoMsg)
 
 namespace tamrix {
 

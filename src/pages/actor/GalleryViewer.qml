@@ -103,7 +103,7 @@ Rectangle {
         Rectangle {
             anchors.fill: parent
             radius: 22
-            color: Qt.rgba(0, 0, 0, 0.5)
+            color: Theme.dim
         }
         Icon {
             anchors.centerIn: parent

@@ -14,7 +14,7 @@ Item {
         anchors.fill: parent
         anchors.margins: 20
         radius: 14
-        color: "#1C1C1E"
+        color: Theme.sheet
 
         Item {
             id: inner
@@ -57,9 +57,9 @@ Item {
                     objectName: "detailCategories"
                     width: parent.width
                     text: root.detail.catInfos
-                    color: "#C8C8C8"
-                    font.family: "ZomriKitabBold"
-                    font.pixelSize: 15
+                    color: Theme.textDetailMeta
+                    font.family: Theme.fontTitle
+                    font.pixelSize: Theme.textLabel
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     horizontalAlignment: Text.AlignLeft
@@ -97,8 +97,8 @@ Item {
                                         anchors.centerIn: parent
                                         text: modelData
                                         color: "grey"
-                                        font.family: "ZomriKitabBold"
-                                        font.pixelSize: 14
+                                        font.family: Theme.fontTitle
+                                        font.pixelSize: Theme.textBody
                                     }
                                 }
                             }
@@ -117,25 +117,25 @@ Item {
                             objectName: "detailYear"
                             anchors.verticalCenter: parent.verticalCenter
                             text: root.detail.yearText
-                            color: "#C8C8C8"
-                            font.family: "halvetica"
-                            font.pixelSize: 18
+                            color: Theme.textDetailMeta
+                            font.family: Theme.fontFiguresHalvetica
+                            font.pixelSize: Theme.textTitle
                         }
                         Item { width: 10; height: 1 }
                         Text {
                             objectName: "detailScore"
                             anchors.verticalCenter: parent.verticalCenter
                             text: root.detail.score
-                            color: "#C8C8C8"
-                            font.family: "halvetica"
-                            font.pixelSize: 18
+                            color: Theme.textDetailMeta
+                            font.family: Theme.fontFiguresHalvetica
+                            font.pixelSize: Theme.textTitle
                         }
                         Item { width: 4; height: 1 }
                         Icon {
                             anchors.verticalCenter: parent.verticalCenter
                             name: "star"
                             size: 17
-                            color: "#F5C618"
+                            color: Theme.highlight
                         }
                     }
                 }
@@ -146,7 +146,7 @@ Item {
                     width: parent.width
                     text: "    " + root.detail.description
                     color: "grey"
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textBody
                     lineHeight: 1.7
                     wrapMode: Text.WordWrap
                     horizontalAlignment: Text.AlignJustify
@@ -172,7 +172,7 @@ Item {
                             width: playRow.implicitWidth + 36
                             height: 40
                             radius: 5
-                            color: playMouse.containsMouse ? Qt.lighter("#2EC121", 1.1) : "#2EC121"
+                            color: playMouse.containsMouse ? Qt.lighter(Theme.accent, 1.1) : Theme.accent
                             Row {
                                 id: playRow
                                 anchors.centerIn: parent
@@ -183,7 +183,7 @@ Item {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: "كۆرىمەن"
                                     color: "white"
-                                    font.pixelSize: 14
+                                    font.pixelSize: Theme.textBody
                                 }
                             }
                             MouseArea {
@@ -197,13 +197,13 @@ Item {
                         Item { width: playButton.visible ? 20 : 0; height: 1 }
                         Rectangle {
                             objectName: "favouriteButton"
-                            readonly property color tint: root.detail.isCollect ? "#2EC121" : "white"
+                            readonly property color tint: root.detail.isCollect ? Theme.accent : "white"
                             width: favRow.implicitWidth + 36
                             height: 40
                             radius: 5
-                            color: favMouse.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                            color: favMouse.containsMouse ? Theme.hover : "transparent"
                             border.width: 1.5
-                            border.color: Qt.rgba(1, 1, 1, 0.6)
+                            border.color: Theme.outline
                             Row {
                                 id: favRow
                                 anchors.centerIn: parent
@@ -219,7 +219,7 @@ Item {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: root.detail.isCollect ? "قوشۇلدى" : "قوشىمەن"
                                     color: parent.parent.tint
-                                    font.pixelSize: 14
+                                    font.pixelSize: Theme.textBody
                                 }
                             }
                             MouseArea {

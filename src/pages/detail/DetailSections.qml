@@ -25,8 +25,8 @@ Column {
                 Text {
                     objectName: "episodeSummary"
                     text: root.detail.episodeSummary
-                    color: "#8C8C92"
-                    font.pixelSize: 14
+                    color: Theme.textMuted
+                    font.pixelSize: Theme.textBody
                 }
             }
         }
@@ -79,7 +79,7 @@ Column {
                         width: 106
                         text: modelData.name
                         color: "white"
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.textCaption
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         horizontalAlignment: Text.AlignHCenter

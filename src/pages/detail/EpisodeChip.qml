@@ -1,4 +1,5 @@
 import QtQuick
+import Tamrix.Ui
 
 // One episode: "3-قىسىم" in a rounded box, gold-edged when it is the chosen one.
 Item {
@@ -18,9 +19,9 @@ Item {
         width: Math.max(100, caption.implicitWidth + 40)
         height: caption.implicitHeight + 26
         radius: 8
-        color: mouse.containsMouse ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+        color: mouse.containsMouse ? Theme.hover : "transparent"
         border.width: 1.5
-        border.color: root.selected ? "#F5C618" : Qt.rgba(0.5, 0.5, 0.5, 0.2)
+        border.color: root.selected ? Theme.highlight : Theme.episodeChipBorder
 
         Text {
             id: caption
@@ -29,7 +30,7 @@ Item {
             y: 16
             text: root.label
             color: "white"
-            font.pixelSize: 14
+            font.pixelSize: Theme.textBody
         }
 
         MouseArea {

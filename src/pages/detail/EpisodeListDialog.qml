@@ -19,10 +19,10 @@ Dialog {
 
     background: Rectangle {
         radius: 10
-        color: "#1C1C1E"
+        color: Theme.sheet
     }
     Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.5)
+        color: Theme.dim
     }
 
     contentItem: Item {

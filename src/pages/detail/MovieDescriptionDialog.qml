@@ -20,10 +20,10 @@ Dialog {
 
     background: Rectangle {
         radius: 10
-        color: "#1C1C1E"
+        color: Theme.sheet
     }
     Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.5)
+        color: Theme.dim
     }
 
     contentItem: Item {
@@ -43,7 +43,7 @@ Dialog {
                 width: flick.width
                 text: "    " + root.text
                 color: "white"
-                font.pixelSize: 16
+                font.pixelSize: Theme.textEmphasis
                 lineHeight: 1.7
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignJustify

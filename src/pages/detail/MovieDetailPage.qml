@@ -55,7 +55,7 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "بۇ فىلىم تېپىلمىدى"
                 color: "white"
-                font.pixelSize: 16
+                font.pixelSize: Theme.textEmphasis
             }
             Item { width: 1; height: 20 }
             Rectangle {
@@ -64,13 +64,13 @@ Item {
                 width: backText.implicitWidth + 40
                 height: 36
                 radius: 5
-                color: backMouse.containsMouse ? Qt.rgba(1, 1, 1, 0.16) : Qt.rgba(1, 1, 1, 0.1)
+                color: backMouse.containsMouse ? Theme.hoverStrong : Theme.fillSubtle
                 Text {
                     id: backText
                     anchors.centerIn: parent
                     text: "قايتىش"
                     color: "white"
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textBody
                 }
                 MouseArea {
                     id: backMouse

@@ -1,5 +1,6 @@
 #include "MovieDetailPageModel.h"
 
+#include "config/UiLog.h"
 #include "core/AppState.h"
 #include "core/Async.h"
 #include "model/JsonRead.h"
@@ -11,8 +12,6 @@
 #include <QLoggingCategory>
 
 namespace tamrix {
-
-Q_LOGGING_CATEGORY(lcDetail, "tamrix.detail")
 
 namespace {
 

@@ -75,7 +75,7 @@ Item {
                 height: 32
                 radius: 16
                 opacity: Math.min(1, grid.pullDown / grid.pullThreshold)
-                color: grid.refreshArmed ? "#FF2EC121" : "#FF3A3A3C"
+                color: grid.refreshArmed ? Theme.accent : Theme.pullIdle
                 Icon {
                     anchors.centerIn: parent
                     name: "refresh"

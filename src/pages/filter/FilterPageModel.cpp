@@ -2,6 +2,7 @@
 
 #include "filter/FilterTitlesModel.h"
 
+#include "config/UiLog.h"
 #include "core/Async.h"
 #include "core/RouteLogic.h"
 #include "model/JsonMap.h"
@@ -11,8 +12,6 @@
 #include <QLoggingCategory>
 
 #include <cmath>
-
-Q_LOGGING_CATEGORY(lcFilter, "tamrix.filter", QtInfoMsg)
 
 namespace tamrix {
 

@@ -52,7 +52,7 @@ Item {
                         width: 140
                         height: 140
                         radius: 70
-                        color: "#FF3A3A3C"
+                        color: Theme.fillRaised
                         NetImage {
                             anchors.fill: parent
                             radius: 70
@@ -65,7 +65,7 @@ Item {
                         width: 140
                         text: actor.name
                         color: "white"
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.textBody
                         elide: Text.ElideRight
                         horizontalAlignment: Text.AlignHCenter
                     }

@@ -46,7 +46,7 @@ Item {
                 radius: 5
                 gradient: Gradient {
                     GradientStop { position: 0.0; color: "transparent" }
-                    GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.86) }
+                    GradientStop { position: 1.0; color: Theme.posterShade }
                 }
             }
 

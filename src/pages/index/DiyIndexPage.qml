@@ -86,7 +86,7 @@ Item {
                     width: 32
                     height: Math.max(32, Math.min(parent.height - 16, 32 + (list.pullDown - 48) * 0.4))
                     radius: 16
-                    color: list.refreshArmed ? "#FF2EC121" : "#FF3A3A3C"
+                    color: list.refreshArmed ? Theme.accent : Theme.pullIdle
                     Icon {
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: 6

@@ -3,6 +3,7 @@
 #include "FeedEntriesModel.h"
 #include "FeedRowsModel.h"
 
+#include "config/UiLog.h"
 #include "core/Async.h"
 #include "core/EventBus.h"
 #include "core/HomeTabChangeEvent.h"
@@ -15,8 +16,6 @@
 #include <QLoggingCategory>
 
 #include <cmath>
-
-Q_LOGGING_CATEGORY(lcFeed, "tamrix.feed", QtInfoMsg)
 
 namespace tamrix {
 

@@ -72,7 +72,7 @@ FluentApp {
                             width: Math.min(implicitWidth, 170)
                             text: pageModel.userName
                             color: "white"
-                            font.pixelSize: 16
+                            font.pixelSize: Theme.textEmphasis
                             elide: Text.ElideRight
                             horizontalAlignment: Text.AlignHCenter
                         }
@@ -81,7 +81,7 @@ FluentApp {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: pageModel.userStatus
                             color: "white"
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.textCaption
                             font.bold: true
                             horizontalAlignment: Text.AlignHCenter
                         }
@@ -109,15 +109,15 @@ FluentApp {
                             anchors.verticalCenter: parent.verticalCenter
                             name: "magnify"
                             size: 18
-                            color: "#8C8C92"
+                            color: Theme.textMuted
                         }
                         Text {
                             objectName: "searchText"
                             anchors.verticalCenter: parent.verticalCenter
                             // A zero-width joiner after the first letter.
                             text: "ئ\u200Dىزدەڭ"
-                            color: "#8C8C92"
-                            font.pixelSize: 16
+                            color: Theme.textMuted
+                            font.pixelSize: Theme.textEmphasis
                         }
                     }
                     MouseArea {
@@ -152,7 +152,7 @@ FluentApp {
                                 objectName: "tab" + (index + 1)
                                 width: tabColumn.width
                                 height: 52
-                                color: hover.hovered ? "#2C2C2E" : "transparent"
+                                color: hover.hovered ? Theme.fill : "transparent"
 
                                 HoverHandler { id: hover }
 
@@ -166,17 +166,17 @@ FluentApp {
                                         anchors.verticalCenter: parent.verticalCenter
                                         name: tabItem.modelData.icon
                                         size: 24
-                                        color: tabItem.selected ? "white" : "#8C8C92"
+                                        color: tabItem.selected ? "white" : Theme.textMuted
                                     }
                                     Text {
                                         objectName: "tabTitle"
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: tabItem.modelData.title
-                                        font.family: "ZomriKitabBold"
+                                        font.family: Theme.fontTitle
                                         // The family maps to UKIJ Tuz Kitab; its bold face is the look the name asks for.
                                         font.bold: true
-                                        font.pixelSize: 18
-                                        color: tabItem.selected ? "#2EC121" : "#8C8C92"
+                                        font.pixelSize: Theme.textTitle
+                                        color: tabItem.selected ? Theme.accent : Theme.textMuted
                                     }
                                 }
 

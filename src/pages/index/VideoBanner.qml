@@ -127,7 +127,7 @@ Item {
             height: 100
             gradient: Gradient {
                 GradientStop { position: 0.0; color: "transparent" }
-                GradientStop { position: 0.25; color: Qt.rgba(0, 0, 0, 0.7) }
+                GradientStop { position: 0.25; color: Theme.bannerShade }
                 GradientStop { position: 0.5; color: "black" }
                 GradientStop { position: 1.0; color: "black" }
             }
@@ -183,8 +183,8 @@ Item {
                     width: Math.min(implicitWidth, info.width - 20)
                     text: root.selected.name !== undefined ? root.selected.name : ""
                     color: "white"
-                    font.family: "ZomriKitabBold"
-                    font.pixelSize: 16
+                    font.family: Theme.fontTitle
+                    font.pixelSize: Theme.textEmphasis
                     elide: Text.ElideRight
                     horizontalAlignment: Text.AlignHCenter
 
@@ -209,7 +209,7 @@ Item {
                     width: playRow.implicitWidth + 32
                     height: 36
                     radius: 6
-                    color: playArea.containsMouse ? "#FFE6E6E6" : "white"
+                    color: playArea.containsMouse ? Theme.textPlayHover : "white"
 
                     // Right to left: the icon first, at the right.
                     Row {
@@ -228,8 +228,8 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             text: "قويىمەن"
                             color: "black"
-                            font.family: "ZomriKitabBold"
-                            font.pixelSize: 14
+                            font.family: Theme.fontTitle
+                            font.pixelSize: Theme.textBody
                         }
                     }
 

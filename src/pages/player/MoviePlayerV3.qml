@@ -94,7 +94,7 @@ Item {
     Rectangle {
         objectName: "pictureLayer"
         anchors.fill: parent
-        color: pageModel.hasPlayer ? Qt.rgba(0, 0, 0, 0.5) : "black"
+        color: pageModel.hasPlayer ? Theme.dim : "black"
 
         DiyLoading {
             objectName: "playerLoading"
@@ -316,7 +316,7 @@ Item {
                 Rectangle {
                     anchors.fill: parent
                     radius: 14
-                    color: backHover.hovered ? Qt.rgba(1, 1, 1, 0.2) : "transparent"
+                    color: backHover.hovered ? Theme.hoverButton : "transparent"
                 }
                 Icon {
                     anchors.centerIn: parent
@@ -332,8 +332,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: pageModel.name
                 color: "white"
-                font.family: "ALKATIPBasmaTom"
-                font.pixelSize: 16
+                font.family: Theme.fontBody
+                font.pixelSize: Theme.textEmphasis
                 // The name reads right to left even though the row runs left to right.
                 horizontalAlignment: Text.AlignRight
             }

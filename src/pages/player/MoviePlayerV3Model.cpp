@@ -1,9 +1,9 @@
 #include "MoviePlayerV3Model.h"
 
-#include "PlayerPageLog.h"
-
+#include "config/UiLog.h"
 #include "core/AppState.h"
 #include "core/Async.h"
+#include "core/Describe.h"
 #include "core/EventBus.h"
 #include "core/LocalStore.h"
 #include "core/PlayerFirstFrameEvent.h"
@@ -30,7 +30,6 @@ namespace {
 using std::chrono::duration_cast;
 using std::chrono::seconds;
 
-using playerpage::describe;
 
 const QString kDefaultQuality = QStringLiteral("480P");
 

@@ -44,8 +44,8 @@ FrostedPanel {
             objectName: "playerPosition"
             text: root.controls.positionText
             color: "white"
-            font.family: "sans"
-            font.pixelSize: 14
+            font.family: Theme.fontFigures
+            font.pixelSize: Theme.textBody
         }
         Slider {
             id: timeline
@@ -66,13 +66,13 @@ FrostedPanel {
                 width: timeline.availableWidth
                 height: timeline.big ? 6 : 3
                 radius: height / 2
-                color: Qt.rgba(1, 1, 1, 0.25)
+                color: Theme.sliderTrack
                 Behavior on height { NumberAnimation { duration: 120 } }
                 Rectangle {
                     width: timeline.visualPosition * parent.width
                     height: parent.height
                     radius: parent.radius
-                    color: "#2EC121"
+                    color: Theme.accent
                 }
             }
             handle: Rectangle {
@@ -90,8 +90,8 @@ FrostedPanel {
             objectName: "playerDuration"
             text: root.controls.durationText
             color: "white"
-            font.family: "sans"
-            font.pixelSize: 14
+            font.family: Theme.fontFigures
+            font.pixelSize: Theme.textBody
         }
         PlayerIconButton {
             objectName: "playerSpeedButton"
@@ -117,9 +117,9 @@ FrostedPanel {
             Text {
                 anchors.centerIn: parent
                 text: root.page.curQualty
-                color: qualityHover.hovered ? "#2EC121" : "white"
-                font.family: "sans"
-                font.pixelSize: 16
+                color: qualityHover.hovered ? Theme.accent : "white"
+                font.family: Theme.fontFigures
+                font.pixelSize: Theme.textEmphasis
             }
             HoverHandler { id: qualityHover; cursorShape: Qt.PointingHandCursor }
             TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: root.controls.onShowQualtyList() }

@@ -21,9 +21,9 @@ FrostedPanel {
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.controls.dragTargetText
             color: "white"
-            font.family: "sans"
+            font.family: Theme.fontFigures
             font.bold: true
-            font.pixelSize: 20
+            font.pixelSize: Theme.textHeading
         }
     }
 }

@@ -16,7 +16,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: width / 2
-        color: hover.hovered ? Qt.rgba(1, 1, 1, 0.16) : "transparent"
+        color: hover.hovered ? Theme.hoverStrong : "transparent"
     }
     Icon {
         anchors.centerIn: parent

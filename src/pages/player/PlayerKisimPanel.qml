@@ -50,7 +50,7 @@ FrostedPanel {
                 width: 60
                 height: 60
                 radius: 8
-                color: modelData.current || tileHover.hovered ? "#30C1F3BD" : "#1D838383"
+                color: modelData.current || tileHover.hovered ? Theme.episodeTileCurrent : Theme.episodeTile
 
                 AnimatedImage {
                     anchors.centerIn: parent
@@ -65,9 +65,9 @@ FrostedPanel {
                     visible: !tile.modelData.current
                     text: tile.modelData.index
                     color: "white"
-                    font.family: "sans"
+                    font.family: Theme.fontFigures
                     font.bold: true
-                    font.pixelSize: 18
+                    font.pixelSize: Theme.textTitle
                 }
                 HoverHandler { id: tileHover; cursorShape: Qt.PointingHandCursor }
                 TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: root.controls.onKisimPicked(tile.modelData.index) }

@@ -18,7 +18,7 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         text: parent.text
         color: "white"
-        font.family: "ALKATIPBasmaTom"
+        font.family: Theme.fontBody
         font.pixelSize: parent.textSize
     }
 }

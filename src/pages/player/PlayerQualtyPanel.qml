@@ -25,10 +25,10 @@ FrostedPanel {
             delegate: Column {
                 id: entry
                 required property var modelData
-                readonly property color tint: modelData.current ? "#2EC121" : "white"
+                readonly property color tint: modelData.current ? Theme.accent : "white"
                 width: 240
 
-                Rectangle { width: parent.width; height: 1; color: Qt.rgba(1, 1, 1, 0.1) }
+                Rectangle { width: parent.width; height: 1; color: Theme.divider }
                 Item {
                     objectName: "playerQuality_" + entry.modelData.quality
                     width: parent.width
@@ -40,8 +40,8 @@ FrostedPanel {
                         anchors.leftMargin: 6
                         text: entry.modelData.name
                         color: entry.tint
-                        font.family: "ALKATIPBasmaTom"
-                        font.pixelSize: 15
+                        font.family: Theme.fontBody
+                        font.pixelSize: Theme.textLabel
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
@@ -49,8 +49,8 @@ FrostedPanel {
                         anchors.rightMargin: 6
                         text: entry.modelData.quality
                         color: entry.tint
-                        font.family: "sans"
-                        font.pixelSize: 16
+                        font.family: Theme.fontFigures
+                        font.pixelSize: Theme.textEmphasis
                     }
                     HoverHandler { cursorShape: Qt.PointingHandCursor }
                     TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: root.controls.onQualtyPicked(entry.modelData.quality) }

@@ -1,6 +1,7 @@
 #include "PlayerReportChain.h"
 
-#include "PlayerPageLog.h"
+#include "config/UiLog.h"
+#include "core/Describe.h"
 
 #include "core/Async.h"
 #include "core/LocalStore.h"
@@ -79,7 +80,7 @@ void PlayerReportChain::send(bool reload, bool stop)
                 m_timer.start(std::chrono::seconds(interval));
         },
         [this](const std::exception_ptr &error) {
-            qCInfo(lcPlayerPage) << "progress report failed:" << playerpage::describe(error);
+            qCInfo(lcPlayerPage) << "progress report failed:" << describe(error);
             Q_EMIT reportAnswered();
         });
 }

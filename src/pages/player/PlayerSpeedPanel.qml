@@ -20,7 +20,7 @@ FrostedPanel {
             textSize: 12
             height: 22
         }
-        Rectangle { width: parent.width; height: 1; color: Qt.rgba(1, 1, 1, 0.1) }
+        Rectangle { width: parent.width; height: 1; color: Theme.divider }
 
         Repeater {
             model: root.controls.speedLabels
@@ -43,22 +43,22 @@ FrostedPanel {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "check"
                         size: 18
-                        color: "#2EC121"
+                        color: Theme.accent
                         opacity: row.current ? 1 : 0
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.modelData
-                        color: row.current ? "#2EC121" : "white"
-                        font.family: "sans"
-                        font.pixelSize: 17
+                        color: row.current ? Theme.accent : "white"
+                        font.family: Theme.fontFigures
+                        font.pixelSize: Theme.textLarge
                     }
                 }
                 Rectangle {
                     anchors.bottom: parent.bottom
                     width: parent.width
                     height: 1
-                    color: Qt.rgba(1, 1, 1, 0.08)
+                    color: Theme.hairline
                 }
                 HoverHandler { cursorShape: Qt.PointingHandCursor }
                 TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: root.controls.onSpeedPicked(row.index) }

@@ -1,7 +1,9 @@
 #include "PlayerSubtitleModel.h"
 
 #include "MoviePlayerV3Model.h"
+#include "config/UiLog.h"
 #include "core/Async.h"
+#include "core/Describe.h"
 #include "core/ServiceProfile.h"
 #include "core/UtileLinks.h"
 #include "model/JsonRead.h"
@@ -15,22 +17,9 @@
 
 #include <algorithm>
 
-Q_LOGGING_CATEGORY(lcSubtitle, "tamrix.player.subtitle")
-
 namespace tamrix {
 
 namespace {
-
-QString describeError(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromStdString(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
 
 // A file is text unless it holds a NUL or is mostly bytes that are not UTF-8 (a picture, an
 // archive, another encoding). A few stray bytes are only shown replaced: the rest of the
@@ -126,7 +115,7 @@ void PlayerSubtitleModel::getSubTitleUrlList()
         },
         [this, serial](const std::exception_ptr &error) {
             if (serial == m_listSerial)
-                qCWarning(lcSubtitle).noquote() << "track list failed:" << describeError(error);
+                qCWarning(lcSubtitle).noquote() << "track list failed:" << describe(error);
         });
 }
 
@@ -199,7 +188,7 @@ void PlayerSubtitleModel::loadTrack(const SubtitleModel &track, qsizetype place,
                 Q_EMIT fileDropped(id);
                 return;
             }
-            qCWarning(lcSubtitle).noquote() << "subtitle" << url << "not shown:" << describeError(error);
+            qCWarning(lcSubtitle).noquote() << "subtitle" << url << "not shown:" << describe(error);
             Q_EMIT trackFailed(id);
         });
 }

@@ -73,8 +73,8 @@ FrostedPanel {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "فىلىم خېتى كۆرۈنسۇن"
                         color: "white"
-                        font.family: "ALKATIPBasmaTom"
-                        font.pixelSize: 14
+                        font.family: Theme.fontBody
+                        font.pixelSize: Theme.textBody
                     }
                 }
             }

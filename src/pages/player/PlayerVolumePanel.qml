@@ -28,13 +28,13 @@ FrostedPanel {
             width: 4
             height: slider.availableHeight
             radius: 2
-            color: Qt.rgba(1, 1, 1, 0.25)
+            color: Theme.sliderTrack
             Rectangle {
                 anchors.bottom: parent.bottom
                 width: parent.width
                 height: (1 - slider.visualPosition) * parent.height
                 radius: 2
-                color: "#2EC121"
+                color: Theme.accent
             }
         }
         handle: Rectangle {

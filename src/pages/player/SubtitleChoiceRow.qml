@@ -41,7 +41,7 @@ SingleScrollView {
             radius: 10
             color: "transparent"
             border.width: 2
-            border.color: Qt.rgba(1, 1, 1, parent.isCurrent ? 0.7 : 0.1)
+            border.color: parent.isCurrent ? Theme.textHover : Theme.divider
             Row {
                 id: chipRow
                 anchors.centerIn: parent
@@ -50,8 +50,8 @@ SingleScrollView {
                 Text {
                     text: parent.parent.parent.entry.label
                     color: "white"
-                    font.family: "sans"
-                    font.pixelSize: 17
+                    font.family: Theme.fontFigures
+                    font.pixelSize: Theme.textLarge
                 }
             }
         }
@@ -66,7 +66,7 @@ SingleScrollView {
                 radius: width / 2
                 color: parent.parent.entry.color
                 border.width: 1
-                border.color: Qt.rgba(1, 1, 1, 0.15)
+                border.color: Theme.outlineFaint
             }
             // The chosen colour carries the ring and check mark over its own patch.
             Image {

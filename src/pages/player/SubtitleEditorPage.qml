@@ -18,9 +18,9 @@ Column {
 
     component Caption: Text {
         width: parent ? parent.width : 300
-        color: Qt.rgba(1, 1, 1, 0.8)
-        font.family: "ALKATIPBasmaTom"
-        font.pixelSize: 13
+        color: Theme.textSubtle
+        font.family: Theme.fontBody
+        font.pixelSize: Theme.textSmall
     }
 
     // Background.
@@ -116,7 +116,7 @@ Column {
                 text: fontRow.modelData.label
                 color: "white"
                 font.family: fontRow.modelData.family
-                font.pixelSize: 17
+                font.pixelSize: Theme.textLarge
             }
             TapHandler { onTapped: root.setting.fontIndex = fontRow.index }
             HoverHandler { cursorShape: Qt.PointingHandCursor }

@@ -1,4 +1,5 @@
 import QtQuick
+import Tamrix.Ui
 
 // A plate of rows on the panel, rows split by thin lines.
 Rectangle {
@@ -6,7 +7,7 @@ Rectangle {
     width: parent ? parent.width : 300
     height: column.implicitHeight
     radius: 10
-    color: Qt.rgba(1, 1, 1, 0.06)
+    color: Theme.hover
     Column {
         id: column
         width: parent.width

@@ -20,8 +20,8 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: root.modelData.label
         color: "white"
-        font.family: "ALKATIPBasmaTom"
-        font.pixelSize: 15
+        font.family: Theme.fontBody
+        font.pixelSize: Theme.textLabel
     }
     Rectangle {
         objectName: root.modelData.selected ? "subtitleMinus" : "subtitlePlus"
@@ -31,7 +31,7 @@ Item {
         width: 26
         height: 26
         radius: 13
-        color: root.modelData.selected ? "#FF453A" : "#30D158"
+        color: root.modelData.selected ? Theme.danger : Theme.success
         Icon {
             anchors.centerIn: parent
             name: root.modelData.selected ? "minus" : "plus"

@@ -20,7 +20,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 8
-        color: hover.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+        color: hover.hovered ? Theme.hover : "transparent"
     }
     Row {
         anchors.left: parent.left
@@ -32,15 +32,15 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             name: "chevron-left"
             size: 18
-            color: Qt.rgba(1, 1, 1, 0.6)
+            color: Theme.textSecondary
         }
         Text {
             objectName: "settingValue"
             anchors.verticalCenter: parent.verticalCenter
             text: root.value
-            color: Qt.rgba(1, 1, 1, 0.6)
-            font.family: "ALKATIPBasmaTom"
-            font.pixelSize: 13
+            color: Theme.textSecondary
+            font.family: Theme.fontBody
+            font.pixelSize: Theme.textSmall
             width: Math.min(implicitWidth, 130)
             elide: Text.ElideRight
         }
@@ -61,8 +61,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: root.title
             color: root.titleColor
-            font.family: "ALKATIPBasmaTom"
-            font.pixelSize: 14
+            font.family: Theme.fontBody
+            font.pixelSize: Theme.textBody
         }
     }
     HoverHandler { id: hover; cursorShape: Qt.PointingHandCursor }

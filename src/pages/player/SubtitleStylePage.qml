@@ -63,7 +63,7 @@ Column {
             objectName: "styleRestore"
             icon: "refresh"
             title: "سۈكۈتتىكى ھالىتىگە ئەكىلىمەن"
-            titleColor: "#FF453A"
+            titleColor: Theme.danger
             chevron: false
             onClicked: confirm.open()
         }
@@ -80,7 +80,7 @@ Column {
         padding: 14
         modal: false
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        background: Rectangle { radius: 10; color: "#2C2C2E"; border.color: Qt.rgba(1, 1, 1, 0.12) }
+        background: Rectangle { radius: 10; color: Theme.fill; border.color: Theme.hairlineStrong }
         contentItem: Column {
             spacing: 12
             Text {
@@ -89,8 +89,8 @@ Column {
                 wrapMode: Text.WordWrap
                 text: "ئەسلىگە قايتۇرۇشنى جەزىملەشتۈرەمسىز؟"
                 color: "white"
-                font.family: "ALKATIPBasmaTom"
-                font.pixelSize: 14
+                font.family: Theme.fontBody
+                font.pixelSize: Theme.textBody
                 font.bold: true
             }
             Row {
@@ -99,14 +99,14 @@ Column {
                 Button {
                     objectName: "restoreNo"
                     text: "ياق"
-                    font.family: "ALKATIPBasmaTom"
+                    font.family: Theme.fontBody
                     onClicked: confirm.close()
                 }
                 Button {
                     objectName: "restoreYes"
                     text: "ھەئە"
-                    font.family: "ALKATIPBasmaTom"
-                    palette.buttonText: "#FF453A"
+                    font.family: Theme.fontBody
+                    palette.buttonText: Theme.danger
                     onClicked: { confirm.close(); root.setting.restoreDefaults() }
                 }
             }

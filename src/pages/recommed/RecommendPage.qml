@@ -27,7 +27,7 @@ Item {
         width: Math.min(parent.width - 40, segmentRow.implicitWidth + 8)
         height: 44
         radius: 50
-        color: "#2F2F2F"
+        color: Theme.segmentBar
 
         Row {
             id: segmentRow
@@ -43,7 +43,7 @@ Item {
                     width: 150
                     height: 36
                     radius: 18
-                    color: selected ? "#2EC121" : "transparent"
+                    color: selected ? Theme.accent : "transparent"
                     // Reading order: the text, then 3 further the icon.
                     Row {
                         LayoutMirroring.enabled: true
@@ -53,13 +53,13 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             text: segment.modelData.text
                             color: "white"
-                            font.pixelSize: 15
+                            font.pixelSize: Theme.textLabel
                         }
                         Icon {
                             anchors.verticalCenter: parent.verticalCenter
                             name: segment.modelData.icon
                             size: 18
-                            color: Qt.rgba(1, 1, 1, 204 / 255)
+                            color: Theme.textSubtle
                         }
                     }
                     MouseArea {
@@ -101,7 +101,7 @@ Item {
                 height: 32
                 radius: 16
                 opacity: Math.min(1, groupList.pullDown / 70)
-                color: groupList.refreshArmed ? "#FF2EC121" : "#FF3A3A3C"
+                color: groupList.refreshArmed ? Theme.accent : Theme.pullIdle
                 Icon {
                     anchors.centerIn: parent
                     name: "refresh"
@@ -161,7 +161,7 @@ Item {
                         Rectangle {
                             anchors.fill: parent
                             radius: 70
-                            color: "#3A3A3C"
+                            color: Theme.fillRaised
                         }
                         NetImage {
                             anchors.fill: parent

@@ -1,6 +1,8 @@
 #include "RecommendPageModel.h"
 
+#include "config/UiLog.h"
 #include "core/Async.h"
+#include "core/Describe.h"
 #include "core/EventBus.h"
 #include "core/UserModelChangeEvent.h"
 #include "net/HttpError.h"
@@ -9,8 +11,6 @@
 
 #include <QJsonArray>
 #include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcMyLists, "tamrix.mylists", QtInfoMsg)
 
 namespace tamrix {
 
@@ -154,9 +154,8 @@ void RecommendPageModel::toLogin(std::exception_ptr error)
             if (result == QStringLiteral("ok") && generation == m_generation)
                 refresh();
         });
-    } catch (const std::exception &e) {
-        qCWarning(lcMyLists).noquote() << "list not shown:" << e.what();
     } catch (...) {
+        qCWarning(lcMyLists).noquote() << "list not shown:" << describe(error);
     }
 }
 

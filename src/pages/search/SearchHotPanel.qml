@@ -29,8 +29,8 @@ Item {
             height: strip.height
             verticalAlignment: Text.AlignVCenter
             text: modelData
-            color: index === root.selected ? "#F5C618" : "#8C8C92"
-            font.pixelSize: index === root.selected ? 15 : 13
+            color: index === root.selected ? Theme.highlight : Theme.textMuted
+            font.pixelSize: index === root.selected ? Theme.textLabel : Theme.textSmall
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
@@ -45,7 +45,7 @@ Item {
         anchors.top: strip.bottom
         height: Math.min(parent.height - strip.height, list.contentHeight + 16)
         radius: 8
-        color: Qt.rgba(1, 1, 1, 0.1)
+        color: Theme.fillSubtle
 
         ListView {
             id: list
@@ -72,14 +72,14 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         name: entry.top3 ? "fire" : "play"
                         size: 16
-                        color: entry.top3 ? "#FF3E1E" : "#BBBBBB"
+                        color: entry.top3 ? Theme.hotRank : Theme.textSoft
                     }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 30
                         text: entry.modelData.position + "  " + entry.modelData.name
-                        color: entry.top3 ? "#FF3E1E" : "#BBBBBB"
-                        font.pixelSize: 14
+                        color: entry.top3 ? Theme.hotRank : Theme.textSoft
+                        font.pixelSize: Theme.textBody
                         elide: Text.ElideRight
                         horizontalAlignment: Text.AlignLeft
                     }

@@ -66,16 +66,16 @@ Item {
                             LayoutMirroring.enabled: true
                             color: "white"
                             placeholderText: "كىنو ئىسمىنى كىرگۈزۈپ ئىزدەڭ"
-                            placeholderTextColor: Qt.rgba(1, 1, 1, 0.5)
-                            font.family: "ALKATIPBasmaTom"
-                            font.pixelSize: 16
+                            placeholderTextColor: Theme.placeholder
+                            font.family: Theme.fontBody
+                            font.pixelSize: Theme.textEmphasis
                             verticalAlignment: TextInput.AlignVCenter
                             leftPadding: 16
                             rightPadding: 16
                             selectByMouse: true
                             background: Rectangle {
                                 radius: 8
-                                color: Qt.rgba(1, 1, 1, 0.1)
+                                color: Theme.fillSubtle
                             }
                             onAccepted: pageModel.submit(box.text)
                             Component.onCompleted: page.searchBox = box

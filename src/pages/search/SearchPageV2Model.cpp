@@ -2,6 +2,7 @@
 
 #include "SearchResultsModel.h"
 
+#include "config/UiLog.h"
 #include "core/AppState.h"
 #include "core/Async.h"
 #include "model/AppConfigData.h"
@@ -11,8 +12,6 @@
 
 #include <QJsonArray>
 #include <QLoggingCategory>
-
-Q_LOGGING_CATEGORY(lcSearch, "tamrix.search", QtInfoMsg)
 
 namespace tamrix {
 

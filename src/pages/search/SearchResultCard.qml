@@ -17,7 +17,7 @@ Rectangle {
     objectName: "resultCard"
     height: 200
     radius: 8
-    color: mouse.containsMouse ? Qt.rgba(1, 1, 1, 0.14) : Qt.rgba(1, 1, 1, 0.1)
+    color: mouse.containsMouse ? Theme.hoverCard : Theme.fillSubtle
 
     Rectangle {
         id: posterBox
@@ -27,7 +27,7 @@ Rectangle {
         width: 110
         height: 180
         radius: 8
-        color: Qt.rgba(0, 0, 0, 0.2)
+        color: Theme.posterWell
         NetImage {
             anchors.fill: parent
             src: card.poster
@@ -49,7 +49,7 @@ Rectangle {
             width: parent.width
             text: card.name
             color: "white"
-            font.pixelSize: 15
+            font.pixelSize: Theme.textLabel
             elide: Text.ElideRight
             maximumLineCount: 1
             horizontalAlignment: Text.AlignLeft
@@ -57,8 +57,8 @@ Rectangle {
         Text {
             width: parent.width
             text: card.catInfos
-            color: "#BBBBBB"
-            font.pixelSize: 13
+            color: Theme.textSoft
+            font.pixelSize: Theme.textSmall
             maximumLineCount: 1
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignLeft
@@ -66,8 +66,8 @@ Rectangle {
         Text {
             width: parent.width
             text: "   " + card.detail
-            color: "#787679"
-            font.pixelSize: 14
+            color: Theme.textSearchMeta
+            font.pixelSize: Theme.textBody
             wrapMode: Text.Wrap
             maximumLineCount: 4
             elide: Text.ElideRight
@@ -81,14 +81,14 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 name: card.dataType === 9 ? "account" : "play"
                 size: 18
-                color: "#2EC121"
+                color: Theme.accent
             }
             Text {
                 objectName: "resultAction"
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.dataType === 9 ? "تەپسىلات" : "كۆرىمەن"
-                color: "#2EC121"
-                font.pixelSize: 14
+                color: Theme.accent
+                font.pixelSize: Theme.textBody
             }
         }
     }

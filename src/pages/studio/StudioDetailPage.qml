@@ -9,7 +9,7 @@ Rectangle {
     property string route
     readonly property alias model: pageModel
     readonly property bool loaded: pageModel.loaded
-    readonly property string fontFamily: "ZomriKitabBold"
+    readonly property string fontFamily: Theme.fontTitle
     color: "black"
 
     StudioDetailPageModel {

@@ -1,5 +1,7 @@
 #include "AppFonts.h"
 
+#include "config/UiLog.h"
+
 #include <QDir>
 #include <QFont>
 #include <QFontDatabase>
@@ -7,8 +9,6 @@
 #include <QLoggingCategory>
 
 namespace tamrix {
-
-Q_LOGGING_CATEGORY(lcFonts, "tamrix.fonts")
 
 QList<std::pair<QString, QString>> AppFonts::substitutions()
 {

@@ -1,11 +1,11 @@
 #include "IconFont.h"
 
+#include "config/UiLog.h"
+
 #include <QFontDatabase>
 #include <QLoggingCategory>
 
 namespace tamrix {
-
-Q_LOGGING_CATEGORY(lcIcons, "tamrix.icons")
 
 namespace {
 

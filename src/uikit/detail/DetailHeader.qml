@@ -14,12 +14,12 @@ Rectangle {
     property bool outlinedToggles: true
     // A round logo is shown whole; a portrait is cropped to cover.
     property int pictureFit: Image.PreserveAspectCrop
-    property string fontFamily: "ZomriKitabBold"
+    property string fontFamily: Theme.fontTitle
     signal textClicked()
 
     height: 200
     radius: 8
-    color: "#FF1A1A1A"
+    color: Theme.panel
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
 
@@ -65,9 +65,9 @@ Rectangle {
                     objectName: "headerFact"
                     anchors.verticalCenter: parent.verticalCenter
                     text: modelData
-                    color: "#FFB3B3B3"
+                    color: Theme.textHeaderMeta
                     font.family: root.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textBody
                 }
             }
         }
@@ -94,7 +94,7 @@ Rectangle {
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignRight
             lineHeight: root.textLineHeight
-            color: "#FFB3B3B3"
+            color: Theme.textHeaderMeta
             font.family: root.fontFamily
             font.pointSize: 14
             MouseArea {

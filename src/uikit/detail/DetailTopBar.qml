@@ -6,7 +6,7 @@ import Tamrix.UiKit
 Item {
     id: root
     property string title
-    property string fontFamily: "ZomriKitabBold"
+    property string fontFamily: Theme.fontTitle
     height: 50
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
@@ -26,7 +26,7 @@ Item {
             anchors.centerIn: parent
             name: "arrow-left"
             size: 24
-            color: back.containsMouse ? Qt.rgba(1, 1, 1, 0.7) : "white"
+            color: back.containsMouse ? Theme.textHover : "white"
         }
     }
     Text {

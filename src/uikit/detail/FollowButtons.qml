@@ -8,8 +8,8 @@ Row {
     property FollowToggles toggles
     // The actor page outlines the favourite button and colours the chosen states green.
     property bool outlined: true
-    property string fontFamily: "ZomriKitabBold"
-    readonly property color green: "#FF2EC121"
+    property string fontFamily: Theme.fontTitle
+    readonly property color green: Theme.accent
 
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
@@ -43,7 +43,7 @@ Row {
                 text: button.label
                 color: button.tint
                 font.family: button.family
-                font.pixelSize: 12
+                font.pixelSize: Theme.textCaption
             }
         }
         MouseArea {
@@ -57,9 +57,9 @@ Row {
         objectName: "favouriteToggle"
         enabled: root.toggles ? root.toggles.ready : false
         readonly property bool on: root.toggles ? root.toggles.isCollect : false
-        color: root.outlined ? "transparent" : "#FF2C2C2E"
+        color: root.outlined ? "transparent" : Theme.fill
         border.width: root.outlined ? 1.5 : 0
-        border.color: Qt.rgba(1, 1, 1, 0.6)
+        border.color: Theme.outline
         iconName: on ? (root.outlined ? "check-circle" : "check") : "plus"
         label: on ? "قوشۇلدى" : "قوشىمەن"
         tint: on && root.outlined ? root.green : "white"
@@ -71,7 +71,7 @@ Row {
         objectName: "subscribeToggle"
         enabled: root.toggles ? root.toggles.ready : false
         readonly property bool on: root.toggles ? root.toggles.isSubscribe : false
-        color: "#FF2C2C2E"
+        color: Theme.fill
         iconName: on ? (root.outlined ? "check-circle" : "check") : "cards"
         label: "مۇشتەرى"
         tint: on && root.outlined ? root.green : "white"

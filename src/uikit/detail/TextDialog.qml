@@ -12,7 +12,7 @@ Popup {
     property real minWidth: 500
     property real maxWidth: 1000
     property real maxHeight: 600
-    property string fontFamily: "ZomriKitabBold"
+    property string fontFamily: Theme.fontTitle
 
     modal: true
     focus: true
@@ -23,7 +23,7 @@ Popup {
     topPadding: 44
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Rectangle {
-        color: "#FF1A1A1A"
+        color: Theme.panel
         radius: 10
     }
 
@@ -42,7 +42,7 @@ Popup {
             LayoutMirroring.enabled: true
             textFormat: Text.PlainText
             lineHeight: root.lineHeight
-            color: "#FF979593"
+            color: Theme.textDialogMuted
             style: Text.Raised
             styleColor: "black"
             font.family: root.fontFamily

@@ -32,16 +32,16 @@ Column {
                 width: label.implicitWidth + 20
                 height: 20
                 radius: 4
-                color: selected ? "#2EC121" : (mouse.containsMouse ? "#3A3A3C" : "#2C2C2E")
+                color: selected ? Theme.accent : (mouse.containsMouse ? Theme.fillRaised : Theme.fill)
 
                 Text {
                     id: label
                     objectName: "chipText"
                     anchors.centerIn: parent
                     text: chip.modelData.name || ""
-                    font.family: chip.selected ? "ZomriKitabBold" : "ZomriKitabRegular"
-                    font.pixelSize: 15
-                    color: chip.selected ? "white" : "#797775"
+                    font.family: chip.selected ? Theme.fontTitle : Theme.fontTitleRegular
+                    font.pixelSize: Theme.textLabel
+                    color: chip.selected ? "white" : Theme.chipText
                 }
                 MouseArea {
                     id: mouse

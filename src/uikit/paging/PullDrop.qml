@@ -15,7 +15,7 @@ Rectangle {
     height: 32
     radius: 16
     opacity: flick ? Math.min(1, flick.pullDown / flick.pullThreshold) : 0
-    color: flick && flick.refreshArmed ? "#FF2EC121" : "#FF3A3A3C"
+    color: flick && flick.refreshArmed ? Theme.accent : Theme.pullIdle
     Icon {
         anchors.centerIn: parent
         name: "refresh"

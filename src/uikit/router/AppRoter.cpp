@@ -1,5 +1,6 @@
 #include "router/AppRoter.h"
 
+#include "config/UiLog.h"
 #include "core/AppState.h"
 #include "core/RouteLogic.h"
 #include "mpvlib/MpvLibrary.h"
@@ -9,8 +10,6 @@
 #include <QUrl>
 
 namespace tamrix {
-
-Q_LOGGING_CATEGORY(lcRouter, "tamrix.router")
 
 namespace {
 

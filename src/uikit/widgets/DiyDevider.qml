@@ -30,7 +30,7 @@ Item {
                 width: 4
                 height: 20
                 radius: 4
-                color: "#F5C618"
+                color: Theme.highlight
             }
             Item { width: 8; height: 1 }
             Text {
@@ -38,8 +38,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 text: root.title
                 color: "white"
-                font.family: "ZomriKitabBold"
-                font.pixelSize: 18
+                font.family: Theme.fontTitle
+                font.pixelSize: Theme.textTitle
             }
             Item { width: 10; height: 1; visible: root.trailing !== null }
             Loader {
@@ -72,15 +72,15 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "بارلىق"
-                    color: Qt.rgba(1, 1, 1, 0.6)
-                    font.family: "ZomriKitabBold"
-                    font.pixelSize: 13
+                    color: Theme.textSecondary
+                    font.family: Theme.fontTitle
+                    font.pixelSize: Theme.textSmall
                 }
                 Icon {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "chevron-right"
                     size: 18
-                    color: Qt.rgba(1, 1, 1, 0.6)
+                    color: Theme.textSecondary
                 }
             }
         }

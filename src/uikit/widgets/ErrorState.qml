@@ -9,7 +9,7 @@ Item {
     objectName: "errorState"
     property string text: "يۈكلەش مەغلۇپ بولدى"
     property string buttonText: "قايتا يۈكلەڭ"
-    property string fontFamily: "ALKATIPBasmaTom"
+    property string fontFamily: Theme.fontBody
     // The button was pressed.
     signal retry()
 
@@ -32,7 +32,7 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             name: "cloud-outline-off"
             size: 56
-            color: "#8C8C92"
+            color: Theme.textMuted
         }
         Text {
             objectName: "errorText"
@@ -40,7 +40,7 @@ Item {
             text: root.text
             color: "white"
             font.family: root.fontFamily
-            font.pixelSize: 16
+            font.pixelSize: Theme.textEmphasis
             wrapMode: Text.WordWrap
             horizontalAlignment: Text.AlignHCenter
         }
@@ -52,8 +52,8 @@ Item {
             width: buttonRow.implicitWidth + 40
             height: 38
             radius: 5
-            color: mouse.pressed ? Qt.rgba(1, 1, 1, 0.22)
-                 : mouse.containsMouse ? Qt.rgba(1, 1, 1, 0.16) : Qt.rgba(1, 1, 1, 0.1)
+            color: mouse.pressed ? Theme.pressed
+                 : mouse.containsMouse ? Theme.hoverStrong : Theme.fillSubtle
             Row {
                 id: buttonRow
                 anchors.centerIn: parent
@@ -71,7 +71,7 @@ Item {
                     text: root.buttonText
                     color: "white"
                     font.family: root.fontFamily
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.textLabel
                 }
             }
             MouseArea {

@@ -69,8 +69,8 @@ Item {
             anchors.fill: parent
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0.0; color: arrow.pointsLeft ? "#FF323130" : "transparent" }
-                GradientStop { position: 1.0; color: arrow.pointsLeft ? "transparent" : "#FF323130" }
+                GradientStop { position: 0.0; color: arrow.pointsLeft ? Theme.arrowShade : "transparent" }
+                GradientStop { position: 1.0; color: arrow.pointsLeft ? "transparent" : Theme.arrowShade }
             }
         }
         Icon {

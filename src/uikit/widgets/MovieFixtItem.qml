@@ -24,7 +24,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 8
-        color: Qt.rgba(1, 1, 1, 0.02)
+        color: Theme.tileWash
     }
 
     NetImage {
@@ -57,13 +57,13 @@ Item {
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 40
         height: 4.5
-        color: Qt.rgba(1, 1, 1, 0.2)
+        color: Theme.progressTrack
         Rectangle {
             anchors.left: parent.left
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             width: parent.width * parent.fill
-            color: "#2EC121"
+            color: Theme.accent
         }
     }
 
@@ -79,7 +79,7 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         text: root.name
         color: "white"
-        font.pixelSize: 12
+        font.pixelSize: Theme.textCaption
         elide: Text.ElideRight
         maximumLineCount: 1
     }

@@ -44,7 +44,7 @@ Item {
                 radius: 8
                 gradient: Gradient {
                     GradientStop { position: 0.0; color: "transparent" }
-                    GradientStop { position: 1.0; color: Qt.rgba(0, 0, 0, 0.86) }
+                    GradientStop { position: 1.0; color: Theme.posterShade }
                 }
             }
             NetImage {
@@ -74,15 +74,15 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: root.score
                     color: "white"
-                    font.family: "Halvetica"
-                    font.pixelSize: 15
+                    font.family: Theme.fontFiguresHalvetica
+                    font.pixelSize: Theme.textLabel
                     font.bold: true
                 }
                 Icon {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "star"
                     size: 14
-                    color: "#F5C618"
+                    color: Theme.highlight
                 }
             }
         }

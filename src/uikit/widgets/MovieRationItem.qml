@@ -24,9 +24,9 @@ Item {
         visible: root.textMode
         anchors.verticalCenter: parent.verticalCenter
         text: root.titleText
-        color: "#D0D0D0"
-        font.family: "sans"
-        font.pixelSize: 16
+        color: Theme.textRatingLabel
+        font.family: Theme.fontFigures
+        font.pixelSize: Theme.textEmphasis
     }
 
     NetImageView {

@@ -61,7 +61,7 @@ Item {
         y: 0
         width: card.width
         height: card.height
-        color: Qt.rgba(1, 1, 1, 0.15)
+        color: Theme.cardStackNear
     }
     BottomRounded {
         visible: root.isPile
@@ -69,7 +69,7 @@ Item {
         y: 7.5
         width: card.width
         height: card.height
-        color: Qt.rgba(1, 1, 1, 0.20)
+        color: Theme.cardStackFar
     }
 
     Item {
@@ -83,7 +83,7 @@ Item {
 
         BottomRounded {
             anchors.fill: parent
-            color: cardHover.hovered ? "#FF2C2C2E" : "#FF121212"
+            color: cardHover.hovered ? Theme.fill : Theme.card
         }
 
         NetImage {
@@ -116,15 +116,15 @@ Item {
                         objectName: "cardScore"
                         anchors.verticalCenter: parent.verticalCenter
                         text: root.score
-                        color: "#FF8C8C92"
-                        font.family: "sansm"
-                        font.pixelSize: 14
+                        color: Theme.textMuted
+                        font.family: Theme.fontFiguresSansm
+                        font.pixelSize: Theme.textBody
                     }
                     Icon {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "star"
                         size: 13
-                        color: "#FFF5C618"
+                        color: Theme.highlight
                     }
                 }
 
@@ -159,14 +159,14 @@ Item {
                             radius: 3
                             color: "transparent"
                             border.width: 1
-                            border.color: "#FF8C8C92"
+                            border.color: Theme.textMuted
                             Text {
                                 id: chipText
                                 objectName: "cardTag"
                                 anchors.centerIn: parent
                                 text: parent.modelData
-                                color: "#FF8C8C92"
-                                font.family: "ZomriKitabBold"
+                                color: Theme.textMuted
+                                font.family: Theme.fontTitle
                                 font.pixelSize: 10
                             }
                         }
@@ -180,8 +180,8 @@ Item {
                 height: 36
                 text: root.name
                 color: "white"
-                font.family: "ZomriKitabBold"
-                font.pixelSize: 14
+                font.family: Theme.fontTitle
+                font.pixelSize: Theme.textBody
                 lineHeight: 1.3
                 wrapMode: Text.Wrap
                 maximumLineCount: 2

@@ -59,7 +59,7 @@ Item {
                 visible: root.shownState !== "loading"
                 name: root.icons[root.shownState] !== undefined ? root.icons[root.shownState] : ""
                 size: 20
-                color: "#8C8C92"
+                color: Theme.textMuted
             }
             DiyLoading {
                 anchors.centerIn: parent
@@ -73,9 +73,9 @@ Item {
             objectName: "refFooterText"
             anchors.verticalCenter: parent.verticalCenter
             text: root.text
-            color: "#8C8C92"
-            font.family: "ALKATIPBasmaTom"
-            font.pixelSize: 14
+            color: Theme.textMuted
+            font.family: Theme.fontBody
+            font.pixelSize: Theme.textBody
         }
     }
 

@@ -30,7 +30,7 @@ WindowBarContiner {
                 anchors.centerIn: parent
                 name: "chevron-left"
                 size: 20
-                color: back.containsMouse ? Qt.rgba(1, 1, 1, 0.7) : "white"
+                color: back.containsMouse ? Theme.textHover : "white"
             }
         }
 
@@ -41,7 +41,7 @@ WindowBarContiner {
             anchors.verticalCenter: parent.verticalCenter
             text: root.title
             color: "white"
-            font.pixelSize: 20
+            font.pixelSize: Theme.textHeading
         }
 
         Loader {

@@ -1,4 +1,5 @@
 import QtQuick
+import Tamrix.Ui
 
 // The frame of one page: the body fills the whole area and the bar lies over its top,
 // on a gradient from half-transparent black to clear.
@@ -20,7 +21,7 @@ Item {
         anchors.top: parent.top
         height: root.barHeight
         gradient: Gradient {
-            GradientStop { position: 0.0; color: Qt.rgba(0, 0, 0, 0.5) }
+            GradientStop { position: 0.0; color: Theme.dim }
             GradientStop { position: 1.0; color: "transparent" }
         }
         Loader {

@@ -1,6 +1,7 @@
 #include "NetImageView.h"
 
 #include "ImageActivity.h"
+#include "config/UiLog.h"
 
 #include <QBuffer>
 #include <QCache>
@@ -18,8 +19,6 @@
 #include <cmath>
 
 namespace tamrix {
-
-Q_LOGGING_CATEGORY(lcImage, "tamrix.image")
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "Toast.h"
 
+#include "config/UiLog.h"
+
 #include <QLoggingCategory>
 
 namespace tamrix {
-
-Q_LOGGING_CATEGORY(lcToast, "tamrix.toast")
 
 Toast *Toast::instance()
 {

@@ -1,3 +1,3 @@
-#include "player/PlayerLog.h"
+#include "mpvlib/MpvLog.h"
 
 Q_LOGGING_CATEGORY(lcPlayer, "tamrix.player", QtInfoMsg)

@@ -1,11 +1,11 @@
-#include "PlayerPageLog.h"
+#include "core/Describe.h"
 
-Q_LOGGING_CATEGORY(lcPlayerPage, "tamrix.player.page", QtInfoMsg)
-
-namespace tamrix::playerpage {
+namespace tamrix {
 
 QString describe(const std::exception_ptr &error)
 {
+    if (!error)
+        return QStringLiteral("unknown error");
     try {
         std::rethrow_exception(error);
     } catch (const std::exception &e) {
@@ -15,4 +15,4 @@ QString describe(const std::exception_ptr &error)
     }
 }
 
-} // namespace tamrix::playerpage
+} // namespace tamrix
