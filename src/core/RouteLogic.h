@@ -40,8 +40,8 @@ public:
     // A query value as a decimal integer, or the default when missing or not a number.
     [[nodiscard]] static qint64 queryInt(const Location &location, const QString &name, qint64 defaultValue);
 
-    // Every query parameter the route table gives the route's path, with its value or default.
-    // Nothing when the path is not a known route.
+    // Every query parameter the route table (RouteTable) gives the route's path, with its
+    // value or default. Nothing when the path is not a known route.
     [[nodiscard]] static std::optional<OrderedMap<qint64>> routeArguments(const QString &route);
     [[nodiscard]] static QStringList knownPaths();
 };

@@ -1,9 +1,9 @@
 #include "StudioDetailPageModel.h"
 
 #include "core/Async.h"
+#include "core/RouteArgs.h"
 #include "model/JsonMap.h"
 #include "pages/actor/FollowToggles.h"
-#include "router/AppRoter.h"
 #include "services/StudioServer.h"
 
 namespace tamrix {
@@ -21,10 +21,7 @@ void StudioDetailPageModel::setRoute(const QString &route)
     if (route == m_route)
         return;
     m_route = route;
-    bool ok = false;
-    m_studioId = AppRoter::routeArgs(route).value(QStringLiteral("id")).toLongLong(&ok);
-    if (!ok)
-        m_studioId = 0;
+    m_studioId = RouteArgs(route).id();
     Q_EMIT routeChanged();
     load();
 }
