@@ -1,39 +1,11 @@
 #include "core/RouteLogic.h"
 
+#include "core/RouteArgs.h"
+#include "core/RouteTable.h"
+
 #include <QUrlQuery>
 
 namespace tamrix {
-
-namespace {
-
-struct Param
-{
-    const char *name;
-    qint64 defaultValue;
-};
-
-struct RouteSpec
-{
-    const char *path;
-    QList<Param> params;
-};
-
-const QList<RouteSpec> &routeTable()
-{
-    static const QList<RouteSpec> table = {
-        {"/index", {}},
-        {"/movieDetail", {{"id", 0}, {"setIndex", 1}, {"isToplam", 0}, {"curSec", 0}}},
-        {"/player", {{"id", 0}, {"curSec", 0}, {"curKisimIndex", 0}}},
-        {"/search", {}},
-        {"/actorList", {}},
-        {"/actorDetail", {{"id", 0}}},
-        {"/studioDetail", {{"id", 0}}},
-        {"/studioList", {}},
-    };
-    return table;
-}
-
-} // namespace
 
 RouteLogic::Location RouteLogic::parse(const QString &route)
 {
@@ -120,23 +92,17 @@ std::optional<qint64> RouteLogic::decimalInteger(const QString &text)
 
 std::optional<OrderedMap<qint64>> RouteLogic::routeArguments(const QString &route)
 {
-    const Location location = parse(route);
-    for (const RouteSpec &spec : routeTable()) {
-        if (location.path != QLatin1String(spec.path))
-            continue;
-        OrderedMap<qint64> args;
-        for (const Param &p : spec.params)
-            args.insert(QLatin1String(p.name), queryInt(location, QLatin1String(p.name), p.defaultValue));
-        return args;
-    }
-    return std::nullopt;
+    const RouteArgs args(route);
+    if (!args.known())
+        return std::nullopt;
+    return args.values();
 }
 
 QStringList RouteLogic::knownPaths()
 {
     QStringList out;
-    for (const RouteSpec &spec : routeTable())
-        out << QLatin1String(spec.path);
+    for (const RouteTable::Route &route : RouteTable::routes())
+        out << route.path;
     return out;
 }
 

@@ -43,8 +43,8 @@ public:
     // " 1", "1.0" and "0x1F" are not.
     [[nodiscard]] static std::optional<qint64> decimalInteger(const QString &text);
 
-    // Every query parameter the route table gives the route's path, with its value or default.
-    // Nothing when the path is not a known route.
+    // Every query parameter the route table (RouteTable) gives the route's path, with its
+    // value or default. Nothing when the path is not a known route.
     [[nodiscard]] static std::optional<OrderedMap<qint64>> routeArguments(const QString &route);
     [[nodiscard]] static QStringList knownPaths();
 };

@@ -1,5 +1,7 @@
 // Route strings, query defaults, replace versus push, and dialog results.
 #include "core/AppState.h"
+#include "core/RouteLink.h"
+#include "core/RouteTable.h"
 #include "model/UserModel.h"
 #include "router/AppRoter.h"
 
@@ -168,6 +170,47 @@ private Q_SLOTS:
         QCOMPARE(AppRoter::wrapsPage(route), wrapped);
         if (!source.isEmpty()) // every page the table names is in the resources
             QVERIFY(QFile::exists(QLatin1Char(':') + QUrl(source).path()));
+    }
+
+    // Each row of the one route table, as the router, the links and the stack see it: the page
+    // is in the resources, the route's values default as the row says, a link to the route is
+    // taken as it is, and pushing it opens it.
+    void everyRouteOfTheTableOpens_data()
+    {
+        QTest::addColumn<qsizetype>("row");
+        for (qsizetype i = 0; i < tamrix::RouteTable::routes().size(); ++i)
+            QTest::newRow(qPrintable(tamrix::RouteTable::routes().at(i).path)) << i;
+    }
+    void everyRouteOfTheTableOpens()
+    {
+        QFETCH(qsizetype, row);
+        const tamrix::RouteTable::Route &entry = tamrix::RouteTable::routes().at(row);
+        QVariantMap defaults;
+        for (const tamrix::RouteTable::Param &p : entry.params)
+            defaults.insert(p.name, p.defaultValue);
+        // A page about one thing needs its id; 1 is the least a link may give.
+        const QString route =
+            entry.path + (defaults.contains(QStringLiteral("id")) ? QStringLiteral("?id=1") : QString());
+
+        QVERIFY(AppRoter::hasPage(entry.path));
+        QCOMPARE(AppRoter::pageSource(route), entry.page);
+        QVERIFY(entry.page.startsWith(QStringLiteral("qrc:/Tamrix/Ui/pages/")));
+        QVERIFY2(QFile::exists(QLatin1Char(':') + QUrl(entry.page).path()), qPrintable(entry.page));
+        QCOMPARE(AppRoter::wrapsPage(route), entry.framed);
+
+        const QVariantMap args = AppRoter::routeArgs(entry.path);
+        QCOMPARE(args.size(), defaults.size());
+        for (auto it = defaults.cbegin(); it != defaults.cend(); ++it) {
+            QVERIFY2(args.contains(it.key()), qPrintable(it.key()));
+            QCOMPARE(args.value(it.key()).toLongLong(), it.value().toLongLong());
+        }
+
+        const tamrix::RouteLink::Checked link = tamrix::RouteLink::fromAddress(QStringLiteral("tamrix:") + route);
+        QVERIFY2(link.ok(), qPrintable(link.error));
+        QCOMPARE(link.route, route);
+
+        AppRoter::router()->push(route);
+        QCOMPARE(AppRoter::router()->currentRoute(), route);
     }
 
     void dialogSizeLimits_data()

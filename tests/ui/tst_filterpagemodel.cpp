@@ -254,6 +254,43 @@ private Q_SLOTS:
         QCOMPARE(page.model.loadState(), QStringLiteral("idle"));
     }
 
+    // The next page is asked for only while the answer's page is before its last one; an
+    // answer past the last page ends the list as the last page does.
+    void pagingStopsAtTheLastPage_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<QString>("afterLoadMore");
+        QTest::newRow("before the last page: the next one") << 1 << 2 << QStringLiteral("loading");
+        QTest::newRow("at the last page") << 2 << 2 << QStringLiteral("noMore");
+        QTest::newRow("past the last page") << 3 << 2 << QStringLiteral("noMore");
+    }
+    void pagingStopsAtTheLastPage()
+    {
+        QFETCH(int, current);
+        QFETCH(int, last);
+        QFETCH(QString, afterLoadMore);
+        test::HttpsTestServer server;
+        QVERIFY(test::pointClientAt(server));
+        server.script(QStringLiteral("/api/index/filterMovieV3"),
+                      test::ScriptedAnswer::json(QStringLiteral("{\"code\":1,\"msg\":\"\",\"isJiami\":false,\"data\":"
+                                                                "{\"list\":{\"total\":40,\"current_page\":%1,"
+                                                                "\"last_page\":%2,\"per_page\":20,\"data\":[]}}}")
+                                                     .arg(current)
+                                                     .arg(last)
+                                                     .toUtf8()));
+        FilterPageModel model;
+        QVERIFY(loads(model, [&] { model.refresh(); }));
+        server.clearRequests();
+        model.loadMore();
+        QCOMPARE(model.loadState(), afterLoadMore);
+        if (afterLoadMore == QLatin1String("loading")) {
+            QSignalSpy done(&model, &FilterPageModel::loadFinished);
+            QVERIFY(done.wait(20000));
+            QCOMPARE(server.requests().size(), 1);
+        }
+    }
+
     void failedLoadsKeepWhatIsShown()
     {
         Page page({});

@@ -11,6 +11,7 @@
 #include "router/AppRoter.h"
 #include "support/ClientSetup.h"
 #include "support/DevServiceProcess.h"
+#include "support/HttpsTestServer.h"
 #include "support/LogCapture.h"
 
 #include <QAbstractItemModelTester>
@@ -155,6 +156,44 @@ private Q_SLOTS:
         page.model.loadMore();
         QCOMPARE(page.model.loadState(), QStringLiteral("noMore"));
         QVERIFY(searches(log).isEmpty());
+    }
+
+    // The next page is asked for only while the answer's page is before its last one; an
+    // answer past the last page ends the list as the last page does.
+    void pagingStopsAtTheLastPage_data()
+    {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<QString>("afterLoadMore");
+        QTest::newRow("before the last page: the next one") << 1 << 2 << QStringLiteral("loading");
+        QTest::newRow("at the last page") << 2 << 2 << QStringLiteral("noMore");
+        QTest::newRow("past the last page") << 3 << 2 << QStringLiteral("noMore");
+    }
+    void pagingStopsAtTheLastPage()
+    {
+        QFETCH(int, current);
+        QFETCH(int, last);
+        QFETCH(QString, afterLoadMore);
+        test::HttpsTestServer server;
+        QVERIFY(test::pointClientAt(server));
+        const auto restore = qScopeGuard([this] { m_service.pointClientHere(); });
+        server.script(QStringLiteral("/api/Index/searchV2"),
+                      test::ScriptedAnswer::json(QStringLiteral("{\"code\":1,\"msg\":\"\",\"isJiami\":false,\"data\":"
+                                                                "{\"data\":{\"current_page\":%1,\"last_page\":%2,"
+                                                                "\"data\":[]}}}")
+                                                     .arg(current)
+                                                     .arg(last)
+                                                     .toUtf8()));
+        SearchPageV2Model model;
+        QVERIFY(answered(model, [&] { model.refresh(); }));
+        server.clearRequests();
+        model.loadMore();
+        QCOMPARE(model.loadState(), afterLoadMore);
+        if (afterLoadMore == QLatin1String("loading")) {
+            QSignalSpy done(&model, &SearchPageV2Model::loadFinished);
+            QVERIFY(done.wait(20000));
+            QCOMPARE(server.requests().size(), 1);
+        }
     }
 
     void resultsLeadByKind_data()

@@ -6,8 +6,8 @@
 #include "config/AppSession.h"
 #include "core/AppState.h"
 #include "core/Async.h"
+#include "core/RouteArgs.h"
 #include "model/AppConfigData.h"
-#include "router/AppRoter.h"
 #include "services/ActorServer.h"
 
 #include <QJsonArray>
@@ -33,10 +33,7 @@ void ActorDetailPageModel::setRoute(const QString &route)
     if (route == m_route)
         return;
     m_route = route;
-    bool ok = false;
-    m_actorId = AppRoter::routeArgs(route).value(QStringLiteral("id")).toLongLong(&ok);
-    if (!ok)
-        m_actorId = 0;
+    m_actorId = RouteArgs(route).id();
     Q_EMIT routeChanged();
     load();
 }

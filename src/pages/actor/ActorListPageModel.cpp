@@ -42,12 +42,12 @@ QFuture<QJsonObject> ActorListPageModel::request(int page)
     return future;
 }
 
-QJsonObject ActorListPageModel::pagingOf(const QJsonObject &data) const
+PagedList::Paging ActorListPageModel::pagingOf(const QJsonObject &data, int page) const
 {
-    return data.value(QLatin1String("data")).toObject();
+    return PagedList::pagingOf(data.value(QLatin1String("data")).toObject(), page);
 }
 
-bool ActorListPageModel::take(const QJsonObject &data, bool reload)
+PagedList::Taken ActorListPageModel::take(const QJsonObject &data, bool reload)
 {
     QVariantList rows;
     QList<QVariantMap> actors;
@@ -72,7 +72,7 @@ bool ActorListPageModel::take(const QJsonObject &data, bool reload)
         }
     } catch (const JsonReadError &e) {
         qCWarning(lcActorList).noquote() << "actor list answer refused:" << e.what();
-        return false;
+        return Taken::Refused;
     }
     // An answer without "filter" keeps the rows shown.
     if (hasFilter) {
@@ -83,7 +83,7 @@ bool ActorListPageModel::take(const QJsonObject &data, bool reload)
         m_actors->replace(actors);
     else
         m_actors->append(actors);
-    return true;
+    return Taken::Shown;
 }
 
 } // namespace tamrix

@@ -43,8 +43,8 @@ Q_SIGNALS:
 
 protected:
     QFuture<QJsonObject> request(int page) override;
-    bool take(const QJsonObject &data, bool reload) override;
-    [[nodiscard]] QJsonObject pagingOf(const QJsonObject &data) const override;
+    Taken take(const QJsonObject &data, bool reload) override;
+    [[nodiscard]] Paging pagingOf(const QJsonObject &data, int page) const override;
 
 private:
     QVariantMap m_requestParams;

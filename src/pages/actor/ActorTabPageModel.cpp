@@ -77,7 +77,7 @@ QFuture<QJsonObject> ActorTabPageModel::request(int page)
     return ActorServer::getMoviesByMovieType(m_mType, m_actorId, page);
 }
 
-bool ActorTabPageModel::take(const QJsonObject &data, bool reload)
+PagedList::Taken ActorTabPageModel::take(const QJsonObject &data, bool reload)
 {
     const QJsonArray list = data.value(QLatin1String("data")).toArray();
     if (m_gallery) {
@@ -92,13 +92,13 @@ bool ActorTabPageModel::take(const QJsonObject &data, bool reload)
             }
         } catch (const JsonReadError &e) {
             qCWarning(lcActorTab).noquote() << "gallery answer refused:" << e.what();
-            return false;
+            return Taken::Refused;
         }
         if (reload)
             m_pictures->replace(pictures);
         else
             m_pictures->append(pictures);
-        return true;
+        return Taken::Shown;
     }
     QList<MovieDetail> titles;
     for (const QJsonValue &v : list)
@@ -107,7 +107,7 @@ bool ActorTabPageModel::take(const QJsonObject &data, bool reload)
         m_titles->replace(std::move(titles));
     else
         m_titles->append(titles);
-    return true;
+    return Taken::Shown;
 }
 
 } // namespace tamrix

@@ -57,7 +57,7 @@ Q_SIGNALS:
 
 protected:
     QFuture<QJsonObject> request(int page) override;
-    bool take(const QJsonObject &data, bool reload) override;
+    Taken take(const QJsonObject &data, bool reload) override;
 
 private:
     qint64 m_actorId;

@@ -19,29 +19,10 @@ Flickable {
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
-    readonly property real pullDown: Math.max(0, -contentY)
-    readonly property real pullUp: Math.max(0, contentY - Math.max(0, contentHeight - height))
-    readonly property real pullThreshold: 70
-    property bool refreshArmed: false
-
-    onContentYChanged: {
-        if (dragging && pullDown > pullThreshold)
-            refreshArmed = true
-        if (page)
-            page.scrolled(contentY, Math.max(0, contentHeight - height))
-    }
-    onDraggingChanged: {
-        if (dragging || !page)
-            return
-        if (refreshArmed)
-            page.refresh()
-        else if (pullUp > pullThreshold && page.loadState === "idle")
-            page.loadMore()
-        refreshArmed = false
-    }
-
-    PullDrop {
+    FlickPaging {
+        id: paging
         flick: root
+        pager: root.page
     }
 
     Repeater {
@@ -79,9 +60,7 @@ Flickable {
         y: root.masonry.height
         width: root.width
         visible: root.page && root.page.loaded
-        loadState: !root.page ? "idle"
-                   : root.page.loadState === "idle" && root.dragging && root.pullUp > root.pullThreshold
-                     ? "ready" : root.page.loadState
+        loadState: paging.footerState
         onRetry: root.page.retryLoad()
     }
 }

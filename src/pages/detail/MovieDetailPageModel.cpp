@@ -3,6 +3,7 @@
 #include "config/UiLog.h"
 #include "core/AppState.h"
 #include "core/Async.h"
+#include "core/RouteArgs.h"
 #include "model/JsonRead.h"
 #include "router/AppRoter.h"
 #include "services/Movie.h"
@@ -52,11 +53,11 @@ void MovieDetailPageModel::setRoute(const QString &route)
     if (route == m_route)
         return;
     m_route = route;
-    const QVariantMap args = AppRoter::routeArgs(route);
-    m_id = args.value(QStringLiteral("id"), 0).toLongLong();
-    m_isToplam = args.value(QStringLiteral("isToplam"), 0).toLongLong();
-    m_setIndex = args.value(QStringLiteral("setIndex"), 1).toLongLong();
-    m_curSec = args.value(QStringLiteral("curSec"), 0).toLongLong();
+    const RouteArgs args(route);
+    m_id = args.id();
+    m_isToplam = args.value(QStringLiteral("isToplam"));
+    m_setIndex = args.value(QStringLiteral("setIndex"));
+    m_curSec = args.value(QStringLiteral("curSec"));
     m_curKisim = m_setIndex;
     Q_EMIT routeChanged();
     Q_EMIT idChanged();

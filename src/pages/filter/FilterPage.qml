@@ -42,48 +42,15 @@ Item {
         boundsBehavior: Flickable.DragAndOvershootBounds
         reuseItems: true
 
-        readonly property real pullDown: Math.max(0, originY - contentY)
-        readonly property real pullUp: Math.max(0, contentY - originY - Math.max(0, contentHeight - height))
-        readonly property real pullThreshold: 70
-        property bool refreshArmed: false
-
-        onContentYChanged: {
-            if (dragging && pullDown > pullThreshold)
-                refreshArmed = true
-            pageModel.scrolled(contentY - originY, Math.max(0, contentHeight - height))
-        }
-        onDraggingChanged: {
-            if (dragging)
-                return
-            if (refreshArmed)
-                pageModel.refresh()
-            else if (pullUp > pullThreshold && pageModel.loadState === "idle")
-                pageModel.loadMore()
-            refreshArmed = false
+        FlickPaging {
+            id: paging
+            flick: grid
+            pager: pageModel
         }
 
         header: Item {
             width: grid.width
             height: pageModel.headerHeight
-
-            // The pull-down drop above the bars.
-            Rectangle {
-                anchors.horizontalCenter: parent.horizontalCenter
-                y: -grid.pullDown + 8
-                visible: grid.pullDown > 2
-                width: 32
-                height: 32
-                radius: 16
-                opacity: Math.min(1, grid.pullDown / grid.pullThreshold)
-                color: grid.refreshArmed ? Theme.accent : Theme.pullIdle
-                Icon {
-                    anchors.centerIn: parent
-                    name: "refresh"
-                    size: 20
-                    color: "white"
-                    rotation: Math.min(360, grid.pullDown * 4)
-                }
-            }
 
             Loader {
                 active: root.barsReady
@@ -137,8 +104,7 @@ Item {
             objectName: "refFooter"
             width: grid.width
             visible: pageModel.loaded
-            loadState: pageModel.loadState === "idle" && grid.dragging && grid.pullUp > grid.pullThreshold
-                       ? "ready" : pageModel.loadState
+            loadState: paging.footerState
             onRetry: pageModel.retryLoad()
         }
     }

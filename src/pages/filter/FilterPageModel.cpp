@@ -28,7 +28,7 @@ QVariantMap chip(qint64 id, const QString &name, qint64 type, qint64 isAll)
 
 } // namespace
 
-FilterPageModel::FilterPageModel(QObject *parent) : QObject(parent), m_titles(new FilterTitlesModel(this))
+FilterPageModel::FilterPageModel(QObject *parent) : PagedList(parent), m_titles(new FilterTitlesModel(this))
 {
 }
 
@@ -94,46 +94,6 @@ int FilterPageModel::headerHeight() const
     return 33 * (rows + 1) + 40;
 }
 
-void FilterPageModel::refresh()
-{
-    load(1, true);
-}
-
-void FilterPageModel::loadMore()
-{
-    // A reload under way replaces the list; nothing to add to it.
-    if (m_refreshing || m_loadState == QLatin1String("loading"))
-        return;
-    if (!m_list || !m_list->current_page || m_list->current_page == m_list->last_page) {
-        setLoadState(QStringLiteral("noMore"));
-        return;
-    }
-    load(*m_list->current_page + 1, false);
-}
-
-void FilterPageModel::retryLoad()
-{
-    if (m_loadState != QLatin1String("failed"))
-        return;
-    setLoadState(QStringLiteral("idle"));
-    loadMore();
-}
-
-void FilterPageModel::retry()
-{
-    setFailed(false);
-    refresh();
-}
-
-void FilterPageModel::scrolled(qreal position, qreal maxExtent)
-{
-    // A failed load waits for a click on the footer rather than retrying on every move.
-    if (m_loadState != QLatin1String("idle") || m_refreshing)
-        return;
-    if (position > maxExtent - loadTriggerDistance)
-        loadMore();
-}
-
 void FilterPageModel::typeChanged(const QVariantMap &selection)
 {
     bool ok = false;
@@ -143,67 +103,35 @@ void FilterPageModel::typeChanged(const QVariantMap &selection)
     if (m_currentType == type)
         return;
     m_currentType = type;
-    load(1, true);
+    refresh();
 }
 
 void FilterPageModel::tagChanged(const QVariantMap &selection)
 {
     m_requestParams = selection;
-    load(1, true);
+    refresh();
 }
 
-void FilterPageModel::load(qint64 page, bool reload)
+QFuture<QJsonObject> FilterPageModel::request(int page)
 {
-    m_requestParams.insert(kPage, page);
+    m_requestParams.insert(kPage, qint64(page));
     JsonMap query;
     for (auto it = m_requestParams.cbegin(); it != m_requestParams.cend(); ++it)
         query.insert(it.key(), it.value());
     // The current type always wins over a "type" the parameters carry.
     query.insert(kType, m_currentType.value_or(0));
 
-    const int generation = reload ? ++m_generation : m_generation;
-    if (reload) {
-        setLoadState(QStringLiteral("idle"));
-        setRefreshing(true);
-    } else {
-        setLoadState(QStringLiteral("loading"));
-    }
-    async::then(
-        IndexServer::getFilterMovieV2(query), this,
-        [this, generation, reload](const QJsonObject &data) {
-            if (generation != m_generation)
-                return;
-            take(data, reload);
-        },
-        [this, generation, reload](std::exception_ptr) {
-            // What is shown stays; the client has reported the error.
-            if (generation != m_generation)
-                return;
-            if (reload)
-                setFailed(!m_loaded);
-            if (reload)
-                setRefreshing(false);
-            else
-                setLoadState(QStringLiteral("failed"));
-            Q_EMIT loadFinished(false);
-        });
+    return IndexServer::getFilterMovieV2(query);
 }
 
-void FilterPageModel::take(const QJsonObject &data, bool reload)
+PagedList::Taken FilterPageModel::take(const QJsonObject &data, bool reload)
 {
     FilterDataModel answer;
     try {
         answer.getContent(data);
     } catch (const JsonReadError &e) {
         qCWarning(lcFilter).noquote() << "filter answer refused:" << e.what();
-        if (reload)
-            setFailed(!m_loaded);
-        if (reload)
-            setRefreshing(false);
-        else
-            setLoadState(QStringLiteral("failed"));
-        Q_EMIT loadFinished(false);
-        return;
+        return Taken::Refused;
     }
     QList<MovieDetail> titles = std::move(answer.list);
     answer.list.clear();
@@ -220,11 +148,14 @@ void FilterPageModel::take(const QJsonObject &data, bool reload)
         m_list->total = answer.total;
         m_titles->append(titles);
     }
-    setLoaded(true);
-    setFailed(false);
-    setRefreshing(false);
-    setLoadState(QStringLiteral("idle"));
-    Q_EMIT loadFinished(true);
+    return Taken::Shown;
+}
+
+PagedList::Paging FilterPageModel::pagingOf(const QJsonObject &, int) const
+{
+    if (!m_list)
+        return {};
+    return {m_list->current_page, m_list->last_page};
 }
 
 QVariantMap FilterPageModel::gridLayout(qreal width)
@@ -236,38 +167,6 @@ QVariantMap FilterPageModel::gridLayout(qreal width)
             {QStringLiteral("tileWidth"), tileWidth},
             {QStringLiteral("tileHeight"), tileWidth / tileAspect},
             {QStringLiteral("gap"), tileGap}};
-}
-
-void FilterPageModel::setLoaded(bool loaded)
-{
-    if (loaded == m_loaded)
-        return;
-    m_loaded = loaded;
-    Q_EMIT loadedChanged();
-}
-
-void FilterPageModel::setRefreshing(bool refreshing)
-{
-    if (refreshing == m_refreshing)
-        return;
-    m_refreshing = refreshing;
-    Q_EMIT refreshingChanged();
-}
-
-void FilterPageModel::setFailed(bool failed)
-{
-    if (failed == m_failed)
-        return;
-    m_failed = failed;
-    Q_EMIT failedChanged();
-}
-
-void FilterPageModel::setLoadState(const QString &state)
-{
-    if (state == m_loadState)
-        return;
-    m_loadState = state;
-    Q_EMIT loadStateChanged();
 }
 
 } // namespace tamrix

@@ -45,58 +45,12 @@ Item {
         property bool firstScreenShown: false
         cacheBuffer: firstScreenShown ? 600 : 0
 
-        // How far the list is pulled past its top and its end.
-        readonly property real pullDown: Math.max(0, originY - contentY)
-        readonly property real pullUp: Math.max(0, contentY - originY - Math.max(0, contentHeight - height))
-        readonly property real pullThreshold: 70
-        property bool refreshArmed: false
-
-        onContentYChanged: {
-            if (dragging && pullDown > pullThreshold)
-                refreshArmed = true
-            feed.scrolled(contentY - originY, Math.max(0, contentHeight - height))
-        }
-        onDraggingChanged: {
-            if (dragging)
-                return
-            if (refreshArmed)
-                feed.refresh()
-            else if (pullUp > pullThreshold && feed.loadState === "idle")
-                feed.loadMore()
-            refreshArmed = false
-        }
-
-        // The pull-down header: a drop that stretches as the list is pulled.
-        header: Item {
-            width: list.width
-            height: 0
-
-            Item {
-                id: drop
-                anchors.horizontalCenter: parent.horizontalCenter
-                y: -list.pullDown
-                width: 40
-                height: list.pullDown
-                visible: list.pullDown > 2
-                opacity: Math.min(1, list.pullDown / list.pullThreshold)
-
-                Rectangle {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    y: 8
-                    width: 32
-                    height: Math.max(32, Math.min(parent.height - 16, 32 + (list.pullDown - 48) * 0.4))
-                    radius: 16
-                    color: list.refreshArmed ? Theme.accent : Theme.pullIdle
-                    Icon {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        y: 6
-                        name: "refresh"
-                        size: 20
-                        color: "white"
-                        rotation: Math.min(360, list.pullDown * 4)
-                    }
-                }
-            }
+        // A drop that stretches as the list is pulled.
+        FlickPaging {
+            id: paging
+            flick: list
+            pager: feed
+            dropStretches: true
         }
 
         delegate: Item {
@@ -223,8 +177,7 @@ Item {
                 objectName: "refFooter"
                 width: parent.width
                 visible: !feed.failed
-                loadState: feed.loadState === "idle" && list.dragging && list.pullUp > list.pullThreshold
-                           ? "ready" : feed.loadState
+                loadState: paging.footerState
                 onRetry: feed.retryLoad()
             }
         }

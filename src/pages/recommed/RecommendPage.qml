@@ -80,35 +80,12 @@ Item {
         clip: true
         model: pageModel.shownGroups
         boundsBehavior: Flickable.DragAndOvershootBounds
-        readonly property real pullDown: Math.max(0, originY - contentY)
-        property bool refreshArmed: false
-        onContentYChanged: if (dragging && pullDown > 70) refreshArmed = true
-        onDraggingChanged: {
-            if (!dragging && refreshArmed)
-                pageModel.refresh()
-            if (!dragging)
-                refreshArmed = false
-        }
-
-        header: Item {
-            width: groupList.width
-            height: 0
-            Rectangle {
-                anchors.horizontalCenter: parent.horizontalCenter
-                y: -groupList.pullDown + 8
-                visible: groupList.pullDown > 2
-                width: 32
-                height: 32
-                radius: 16
-                opacity: Math.min(1, groupList.pullDown / 70)
-                color: groupList.refreshArmed ? Theme.accent : Theme.pullIdle
-                Icon {
-                    anchors.centerIn: parent
-                    name: "refresh"
-                    size: 20
-                    color: "white"
-                }
-            }
+        // The lists come whole: a pull reloads them, the end asks for nothing.
+        FlickPaging {
+            flick: groupList
+            pager: pageModel
+            pageEnd: false
+            dropTurns: false
         }
 
         delegate: Column {

@@ -112,24 +112,12 @@ Item {
                     reuseItems: true
                     boundsBehavior: Flickable.DragAndOvershootBounds
 
-                    readonly property real pullDown: Math.max(0, originY - contentY)
-                    readonly property real pullUp: Math.max(0, contentY - originY - Math.max(0, contentHeight - height))
-                    readonly property real pullThreshold: 70
-                    property bool refreshArmed: false
-
-                    onContentYChanged: {
-                        if (dragging && pullDown > pullThreshold)
-                            refreshArmed = true
-                        pageModel.scrolled(contentY - originY, Math.max(0, contentHeight - height))
-                    }
-                    onDraggingChanged: {
-                        if (dragging)
-                            return
-                        if (refreshArmed)
-                            pageModel.refresh()
-                        else if (pullUp > pullThreshold && pageModel.loadState === "idle")
-                            pageModel.loadMore()
-                        refreshArmed = false
+                    FlickPaging {
+                        id: paging
+                        flick: resultList
+                        pager: pageModel
+                        // The results have no drop.
+                        dropShown: false
                     }
 
                     delegate: SearchResultCard {
@@ -141,8 +129,7 @@ Item {
                         objectName: "refFooter"
                         width: resultList.width
                         visible: page.firstAnswer
-                        loadState: pageModel.loadState === "idle" && resultList.dragging
-                                   && resultList.pullUp > resultList.pullThreshold ? "ready" : pageModel.loadState
+                        loadState: paging.footerState
                         onRetry: pageModel.retryLoad()
                     }
 

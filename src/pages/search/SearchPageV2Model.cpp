@@ -15,7 +15,7 @@
 
 namespace tamrix {
 
-SearchPageV2Model::SearchPageV2Model(QObject *parent) : QObject(parent), m_results(new SearchResultsModel(this))
+SearchPageV2Model::SearchPageV2Model(QObject *parent) : PagedList(parent), m_results(new SearchResultsModel(this))
 {
     const AppConfigData *config = AppState::currentConfig();
     m_hotPanelShown = !(config && config->V.value_or(false));
@@ -25,6 +25,12 @@ SearchPageV2Model::~SearchPageV2Model() = default;
 
 void SearchPageV2Model::start()
 {
+    requestHot();
+    refresh();
+}
+
+void SearchPageV2Model::requestHot()
+{
     async::then(
         IndexServer::getSearchInfoV2(), this,
         [this](const QJsonObject &data) {
@@ -33,127 +39,76 @@ void SearchPageV2Model::start()
             Q_EMIT hotChanged();
         },
         [](std::exception_ptr) {});
-    refresh();
 }
 
 bool SearchPageV2Model::submit(const QString &text)
 {
     // The query is what an answer came for: after a failed search the same text goes again.
-    if (text.isEmpty() || (m_query && *m_query == text) || (m_refreshing && m_asked == text))
+    if (text.isEmpty() || (m_query && *m_query == text) || (refreshing() && m_asked == text))
         return false;
     m_asked = text;
-    request(1);
+    refresh();
     return true;
-}
-
-void SearchPageV2Model::refresh()
-{
-    request(1);
-}
-
-void SearchPageV2Model::loadMore()
-{
-    if (m_refreshing || m_loadState == QLatin1String("loading"))
-        return;
-    if (!m_currentPage || *m_currentPage == m_lastPage) {
-        setLoadState(QStringLiteral("noMore"));
-        return;
-    }
-    request(*m_currentPage + 1);
-}
-
-void SearchPageV2Model::retryLoad()
-{
-    if (m_loadState != QLatin1String("failed"))
-        return;
-    setLoadState(QStringLiteral("idle"));
-    loadMore();
 }
 
 void SearchPageV2Model::retry()
 {
-    setFailed(false);
     if (!m_hot.cards)
-        start();
-    else
-        refresh();
+        requestHot();
+    PagedList::retry();
 }
 
-void SearchPageV2Model::scrolled(qreal position, qreal maxExtent)
+QFuture<QJsonObject> SearchPageV2Model::request(int page)
 {
-    if (m_loadState != QLatin1String("idle") || m_refreshing)
-        return;
-    if (position > maxExtent - loadTriggerDistance)
-        loadMore();
+    return IndexServer::searchV2((page == 1 ? m_asked : m_query).value_or(QString()), page);
 }
 
-void SearchPageV2Model::request(qint64 page)
+namespace {
+
+QJsonObject resultsOf(const QJsonObject &envelope)
 {
-    // Page 1 is of the text last asked for; later pages continue the list shown.
-    const std::optional<QString> text = page == 1 ? m_asked : m_query;
-    const int generation = page == 1 ? ++m_generation : m_generation;
-    if (page == 1) {
-        setLoadState(QStringLiteral("idle"));
-        setRefreshing(true);
-    } else {
-        setLoadState(QStringLiteral("loading"));
-    }
-    async::then(
-        IndexServer::searchV2(text.value_or(QString()), int(page)), this,
-        [this, generation, page, text](const QJsonObject &envelope) {
-            if (generation == m_generation)
-                take(envelope, page, text);
-        },
-        [this, generation, page](std::exception_ptr) {
-            if (generation == m_generation)
-                fail(page);
-        });
+    return envelope.value(QLatin1String("data")).toObject().value(QLatin1String("data")).toObject();
 }
 
-void SearchPageV2Model::take(const QJsonObject &envelope, qint64 page, const std::optional<QString> &text)
+} // namespace
+
+PagedList::Taken SearchPageV2Model::take(const QJsonObject &envelope, bool reload)
 {
     QList<SearchItemModel> items;
-    const QJsonObject results =
-        envelope.value(QLatin1String("data")).toObject().value(QLatin1String("data")).toObject();
     const bool ok = envelope.value(QLatin1String("code")).toInteger(0) == 1;
     if (ok) {
         try {
-            for (const QJsonValue &v : results.value(QLatin1String("data")).toArray())
+            for (const QJsonValue &v : resultsOf(envelope).value(QLatin1String("data")).toArray())
                 items << SearchItemModel::fromJson(v.toObject());
         } catch (const JsonReadError &e) {
             qCWarning(lcSearch).noquote() << "search answer refused:" << e.what();
-            fail(page);
-            return;
+            return Taken::Refused;
         }
     }
     Q_EMIT answered();
-    setFailed(false);
-    setRefreshing(false);
-    setLoadState(QStringLiteral("idle"));
-    if (page == 1)
+    if (reload)
         m_results->clear();
-    if (ok) {
-        m_results->append(items);
-        m_currentPage = json::readInt(results, QStringLiteral("current_page"));
-        m_lastPage = json::readInt(results, QStringLiteral("last_page")).value_or(1);
-        if (page == 1 && text != m_query) {
-            m_query = text;
-            Q_EMIT queryChanged();
-        }
+    if (!ok)
+        return Taken::Nothing;
+    m_results->append(items);
+    // A page 1 answer is for the text last asked for: any later ask would have made it stale.
+    if (reload && m_asked != m_query) {
+        m_query = m_asked;
+        Q_EMIT queryChanged();
     }
-    Q_EMIT loadFinished(ok);
+    return Taken::Shown;
 }
 
-void SearchPageV2Model::fail(qint64 page)
+PagedList::Paging SearchPageV2Model::pagingOf(const QJsonObject &envelope, int) const
 {
-    // The results shown stay; the client has reported the error.
-    if (page == 1)
-        setFailed(m_results->count() == 0);
-    if (page == 1)
-        setRefreshing(false);
-    else
-        setLoadState(QStringLiteral("failed"));
-    Q_EMIT loadFinished(false);
+    const QJsonObject results = resultsOf(envelope);
+    return {json::readInt(results, QStringLiteral("current_page")),
+            json::readInt(results, QStringLiteral("last_page")).value_or(1)};
+}
+
+bool SearchPageV2Model::showsAnything() const
+{
+    return m_results->count() > 0;
 }
 
 void SearchPageV2Model::openResult(int index)
@@ -216,30 +171,6 @@ void SearchPageV2Model::openHot(int index)
         return;
     const HotCardMovieModel &m = card->list->at(index);
     AppRoter::router()->showMovieDetail(m.id.value_or(0), {{QStringLiteral("isToplam"), m.is_toplam.value_or(0)}});
-}
-
-void SearchPageV2Model::setRefreshing(bool refreshing)
-{
-    if (refreshing == m_refreshing)
-        return;
-    m_refreshing = refreshing;
-    Q_EMIT refreshingChanged();
-}
-
-void SearchPageV2Model::setFailed(bool failed)
-{
-    if (failed == m_failed)
-        return;
-    m_failed = failed;
-    Q_EMIT failedChanged();
-}
-
-void SearchPageV2Model::setLoadState(const QString &state)
-{
-    if (state == m_loadState)
-        return;
-    m_loadState = state;
-    Q_EMIT loadStateChanged();
 }
 
 } // namespace tamrix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/SearchHotCardModel.h"
+#include "paging/PagedList.h"
 
 #include <QJsonObject>
 #include <QObject>
@@ -15,7 +16,7 @@ namespace tamrix {
 class SearchResultsModel;
 
 // The search page: the query and its pages of results, and the hot cards beside them.
-class SearchPageV2Model : public QObject
+class SearchPageV2Model : public PagedList
 {
     Q_OBJECT
     QML_ELEMENT
@@ -29,15 +30,8 @@ class SearchPageV2Model : public QObject
     Q_PROPERTY(QVariantList hotList READ hotList NOTIFY hotChanged)
     // Left out when the configuration's flag "V" is true.
     Q_PROPERTY(bool hotPanelShown READ hotPanelShown CONSTANT)
-    Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
-    // The footer: "idle", "loading", "noMore" or "failed".
-    Q_PROPERTY(QString loadState READ loadState NOTIFY loadStateChanged)
-    // Page 1 failed with no results on screen: the page offers to load again.
-    Q_PROPERTY(bool failed READ failed NOTIFY failedChanged)
 
 public:
-    static constexpr qreal loadTriggerDistance = 20;
-
     explicit SearchPageV2Model(QObject *parent = nullptr);
     ~SearchPageV2Model() override;
 
@@ -47,22 +41,13 @@ public:
     [[nodiscard]] int selectedCard() const { return m_selectedCard; }
     [[nodiscard]] QVariantList hotList() const;
     [[nodiscard]] bool hotPanelShown() const { return m_hotPanelShown; }
-    [[nodiscard]] bool refreshing() const { return m_refreshing; }
-    [[nodiscard]] QString loadState() const { return m_loadState; }
-    [[nodiscard]] std::optional<qint64> currentPage() const { return m_currentPage; }
-    [[nodiscard]] qint64 lastPage() const { return m_lastPage; }
-    [[nodiscard]] bool failed() const { return m_failed; }
 
     // The page opened: the hot cards, then page 1 of the empty query.
     Q_INVOKABLE void start();
     // Enter in the search box; false when nothing was sent (empty or unchanged text).
     Q_INVOKABLE bool submit(const QString &text);
-    Q_INVOKABLE void refresh();
-    Q_INVOKABLE void loadMore();
-    Q_INVOKABLE void retryLoad();
     // The error state's button: page 1 again, and the hot cards when they never came.
-    Q_INVOKABLE void retry();
-    Q_INVOKABLE void scrolled(qreal position, qreal maxExtent);
+    Q_INVOKABLE void retry() override;
     Q_INVOKABLE void openResult(int index);
     Q_INVOKABLE void selectCard(int index);
     Q_INVOKABLE void openHot(int index);
@@ -70,37 +55,29 @@ public:
 Q_SIGNALS:
     void queryChanged();
     void hotChanged();
-    void refreshingChanged();
-    void loadStateChanged();
-    void failedChanged();
     // Any results answer: the list goes back to its top.
     void answered();
-    // A results request ended, with an answer or not.
-    void loadFinished(bool ok);
+
+protected:
+    // Page 1 of the text last asked for; later pages continue the list shown.
+    QFuture<QJsonObject> request(int page) override;
+    // An answer without "code" 1 empties page 1 and shows nothing.
+    Taken take(const QJsonObject &envelope, bool reload) override;
+    // A missing last page is 1.
+    [[nodiscard]] Paging pagingOf(const QJsonObject &envelope, int page) const override;
+    [[nodiscard]] bool showsAnything() const override;
 
 private:
-    void request(qint64 page);
-    void take(const QJsonObject &envelope, qint64 page, const std::optional<QString> &text);
-    void fail(qint64 page);
-    void setRefreshing(bool refreshing);
-    void setLoadState(const QString &state);
-    void setFailed(bool failed);
+    void requestHot();
     [[nodiscard]] const Cards *selected() const;
 
     SearchResultsModel *m_results = nullptr;
     // The text whose results are shown, and the text of the last page 1 asked for.
     std::optional<QString> m_query;
     std::optional<QString> m_asked;
-    std::optional<qint64> m_currentPage;
-    qint64 m_lastPage = 1;
     SearchHotCardModel m_hot;
     int m_selectedCard = 0;
     bool m_hotPanelShown = true;
-    bool m_refreshing = false;
-    QString m_loadState = QStringLiteral("idle");
-    // A new page 1 makes the answers of earlier requests stale.
-    int m_generation = 0;
-    bool m_failed = false;
 };
 
 } // namespace tamrix

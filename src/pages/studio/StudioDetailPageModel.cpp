@@ -1,6 +1,7 @@
 #include "StudioDetailPageModel.h"
 
 #include "core/Async.h"
+#include "core/RouteArgs.h"
 #include "detail/FollowToggles.h"
 #include "model/JsonMap.h"
 #include "router/AppRoter.h"
@@ -21,10 +22,7 @@ void StudioDetailPageModel::setRoute(const QString &route)
     if (route == m_route)
         return;
     m_route = route;
-    bool ok = false;
-    m_studioId = AppRoter::routeArgs(route).value(QStringLiteral("id")).toLongLong(&ok);
-    if (!ok)
-        m_studioId = 0;
+    m_studioId = RouteArgs(route).id();
     Q_EMIT routeChanged();
     load();
 }

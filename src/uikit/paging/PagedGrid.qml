@@ -16,38 +16,17 @@ GridView {
     cacheBuffer: Math.round(cellHeight)
     boundsBehavior: Flickable.DragAndOvershootBounds
 
-    readonly property real pullDown: Math.max(0, originY - contentY)
-    readonly property real pullUp: Math.max(0, contentY - originY - Math.max(0, contentHeight - height))
-    readonly property real pullThreshold: 70
-    property bool refreshArmed: false
-
-    onContentYChanged: {
-        if (dragging && pullDown > pullThreshold)
-            refreshArmed = true
-        if (pager)
-            pager.scrolled(contentY - originY, Math.max(0, contentHeight - height))
-    }
-    onDraggingChanged: {
-        if (dragging || !pager)
-            return
-        if (refreshArmed)
-            pager.refresh()
-        else if (pullUp > pullThreshold && pager.loadState === "idle")
-            pager.loadMore()
-        refreshArmed = false
-    }
-
-    PullDrop {
+    FlickPaging {
+        id: paging
         flick: grid
+        pager: grid.pager
     }
 
     footer: RefFooter {
         objectName: "refFooter"
         width: grid.width
         visible: grid.pager && grid.pager.loaded
-        loadState: !grid.pager ? "idle"
-                   : grid.pager.loadState === "idle" && grid.dragging && grid.pullUp > grid.pullThreshold
-                     ? "ready" : grid.pager.loadState
+        loadState: paging.footerState
         onRetry: grid.pager.retryLoad()
     }
 }

@@ -18,11 +18,12 @@ void PagedList::loadMore()
     // A reload under way replaces the list; nothing to add to it.
     if (m_refreshing || m_loadState == QLatin1String("loading"))
         return;
-    if (m_currentPage >= m_lastPage) {
+    // Past the last page counts as the end too: an answer beyond it never keeps asking.
+    if (!m_currentPage || (m_lastPage && *m_currentPage >= *m_lastPage)) {
         setLoadState(QStringLiteral("noMore"));
         return;
     }
-    load(m_currentPage + 1, false);
+    load(int(*m_currentPage + 1), false);
 }
 
 void PagedList::retryLoad()
@@ -62,13 +63,22 @@ void PagedList::load(int page, bool reload)
         [this, generation, reload, page](const QJsonObject &data) {
             if (generation != m_generation)
                 return;
-            if (!take(data, reload)) {
-                failed(reload);
+            switch (take(data, reload)) {
+            case Taken::Refused:
+                fail(reload);
                 return;
+            case Taken::Nothing:
+                setFailed(false);
+                setRefreshing(false);
+                setLoadState(QStringLiteral("idle"));
+                Q_EMIT loadFinished(false);
+                return;
+            case Taken::Shown:
+                break;
             }
-            const QJsonObject paging = pagingOf(data);
-            m_currentPage = paging.value(QLatin1String("current_page")).toInt(page);
-            m_lastPage = paging.value(QLatin1String("last_page")).toInt(m_currentPage);
+            const Paging paging = pagingOf(data, page);
+            m_currentPage = paging.current;
+            m_lastPage = paging.last;
             Q_EMIT pagingChanged();
             setLoaded(true);
             setFailed(false);
@@ -79,14 +89,20 @@ void PagedList::load(int page, bool reload)
         [this, generation, reload](std::exception_ptr) {
             // What is shown stays; the client has reported the error.
             if (generation == m_generation)
-                failed(reload);
+                fail(reload);
         });
 }
 
-void PagedList::failed(bool reload)
+PagedList::Paging PagedList::pagingOf(const QJsonObject &data, int page) const
+{
+    const int current = data.value(QLatin1String("current_page")).toInt(page);
+    return {current, data.value(QLatin1String("last_page")).toInt(current)};
+}
+
+void PagedList::fail(bool reload)
 {
     if (reload)
-        setFailed(!m_loaded);
+        setFailed(!showsAnything());
     if (reload)
         setRefreshing(false);
     else

@@ -2,7 +2,9 @@
 
 #include "config/UiLog.h"
 #include "core/AppState.h"
+#include "core/RouteArgs.h"
 #include "core/RouteLogic.h"
+#include "core/RouteTable.h"
 #include "mpvlib/MpvLibrary.h"
 
 #include <QFile>
@@ -12,29 +14,6 @@
 namespace tamrix {
 
 namespace {
-
-struct PageEntry
-{
-    QString source;
-    bool wrapped; // in UnversalWindow
-};
-
-// Paths whose pages exist; the rest arrive with their screens.
-const QHash<QString, PageEntry> &builtPages()
-{
-    static const QHash<QString, PageEntry> pages = {
-        {QStringLiteral("/index"), {QStringLiteral("qrc:/Tamrix/Ui/pages/index/IndexPage.qml"), false}},
-        {QStringLiteral("/movieDetail"), {QStringLiteral("qrc:/Tamrix/Ui/pages/detail/MovieDetailPage.qml"), true}},
-        {QStringLiteral("/player"), {QStringLiteral("qrc:/Tamrix/Ui/pages/player/MoviePlayerV3.qml"), true}},
-        {QStringLiteral("/search"), {QStringLiteral("qrc:/Tamrix/Ui/pages/search/SearchPageV2.qml"), true}},
-        {QStringLiteral("/studioList"), {QStringLiteral("qrc:/Tamrix/Ui/pages/index/EmptyPage.qml"), true}},
-        {QStringLiteral("/actorList"), {QStringLiteral("qrc:/Tamrix/Ui/pages/actor/ActorListPage.qml"), true}},
-        // These two bring their own frame.
-        {QStringLiteral("/actorDetail"), {QStringLiteral("qrc:/Tamrix/Ui/pages/actor/ActorDetailPage.qml"), false}},
-        {QStringLiteral("/studioDetail"), {QStringLiteral("qrc:/Tamrix/Ui/pages/studio/StudioDetailPage.qml"), false}},
-    };
-    return pages;
-}
 
 struct DialogEntry
 {
@@ -94,27 +73,28 @@ QString AppRoter::currentPath() const
 
 QVariantMap AppRoter::routeArgs(const QString &route)
 {
+    const RouteArgs args(route);
     QVariantMap out;
-    if (const auto args = RouteLogic::routeArguments(route)) {
-        for (const auto &[key, value] : args->items())
-            out.insert(key, value);
-    }
+    for (const auto &[key, value] : args.values())
+        out.insert(key, value);
     return out;
 }
 
 bool AppRoter::hasPage(const QString &path)
 {
-    return builtPages().contains(path);
+    return RouteTable::find(path) != nullptr;
 }
 
 QString AppRoter::pageSource(const QString &route)
 {
-    return builtPages().value(RouteLogic::parse(route).path).source;
+    const RouteTable::Route *row = RouteTable::find(RouteLogic::parse(route).path);
+    return row ? row->page : QString();
 }
 
 bool AppRoter::wrapsPage(const QString &route)
 {
-    return builtPages().value(RouteLogic::parse(route).path).wrapped;
+    const RouteTable::Route *row = RouteTable::find(RouteLogic::parse(route).path);
+    return row && row->framed;
 }
 
 void AppRoter::preparePlayerFor(const QString &route)

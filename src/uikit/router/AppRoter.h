@@ -37,7 +37,7 @@ public:
 
     // Query values of a route with the route table's defaults, for the page it opens.
     Q_INVOKABLE static QVariantMap routeArgs(const QString &route);
-    // Whether a page exists for the route's path (routes of later screens open nothing yet).
+    // Whether the route table has a page for the path.
     [[nodiscard]] static bool hasPage(const QString &path);
     // The QML file of the route's page, "" when it has none.
     Q_INVOKABLE static QString pageSource(const QString &route);
