@@ -31,6 +31,7 @@
 #include <memory>
 
 using namespace tamrix;
+using tamrix::test::centreOf;
 using Stage = UpdateContinerModel::Stage;
 
 namespace {
@@ -38,11 +39,6 @@ namespace {
 const QString installerName = QStringLiteral("TamrixTV-1120.dmg");
 
 const QString pathRelease = QStringLiteral("/api/version/updateTamrixHD");
-
-QPoint centreOf(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
 
 // An installer host with the reference service's certificate. Each answer announces the
 // whole length; the first `breakOffs` answers send a quarter of the bytes and hang up.
