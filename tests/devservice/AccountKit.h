@@ -1,14 +1,21 @@
 #pragma once
 
 // Small helpers for the account tests that drive the real service with the client's code.
+#include "core/AppState.h"
+#include "core/EventBus.h"
+#include "core/LocalStore.h"
+#include "core/UserModelChangeEvent.h"
 #include "core/UtileStore.h"
+#include "model/UserModel.h"
 #include "net/EncryptUtil.h"
 #include "services/UserServer.h"
 #include "support/ClientSetup.h"
 #include "support/DevServiceProcess.h"
 #include "support/FutureWait.h"
+#include "support/ServiceUnderTest.h"
 
 #include <QJsonObject>
+#include <QTest>
 
 #include <memory>
 
@@ -45,6 +52,21 @@ inline QString signInWithPassword(const QString &mobile, const QString &password
     const QString token = dataOf(answer).value(QLatin1String("token")).toString();
     Utile::setToken(token);
     return token;
+}
+
+// Signs the seeded member in through the client and tells the client, as the sign-in dialog
+// does: the member becomes the current user and its id is stored. The empty text when done.
+inline QString signInMember(int timeoutMs = 20000)
+{
+    const QJsonObject answer =
+        answerOf(UserServer::loginByPassword(QStringLiteral("tamrix123"), QStringLiteral("13800000001")));
+    if (codeOf(answer) != 1)
+        return QStringLiteral("sign-in answered code %1").arg(codeOf(answer));
+    EventBus::instance().fire(UserModelChangeEvent(UserModel::fromJson(dataOf(answer))));
+    if (!QTest::qWaitFor([] { return AppState::currentUser() != nullptr; }, timeoutMs))
+        return QStringLiteral("the member did not become the current user");
+    LocalStore::setUserId(10001);
+    return {};
 }
 
 // The answer to a puzzle as the client builds it: the point text, enciphered with the key.
@@ -101,23 +123,5 @@ inline QString sendSmsCode(DevServiceProcess &service, const QString &mobile)
     const QJsonObject last = service.call(QStringLiteral("/dev/sms/last"), {{QStringLiteral("mobile"), mobile}});
     return dataOf(last).value(QLatin1String("code")).toString();
 }
-
-// The client's settings and token in the program's own folders, and one service to talk to.
-struct ServiceUnderTest
-{
-    explicit ServiceUnderTest(QStringList serviceArguments = {}) : service(std::move(serviceArguments)) {}
-
-    DevServiceProcess service;
-
-    // Empty text when ready, else why not.
-    QString start()
-    {
-        useTestStore();
-        if (!service.start())
-            return service.errorString();
-        service.pointClientHere();
-        return {};
-    }
-};
 
 } // namespace tamrix::test

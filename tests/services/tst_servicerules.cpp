@@ -11,6 +11,7 @@
 #include "services/JavaApi.h"
 #include "services/Movie.h"
 #include "services/UserServer.h"
+#include "support/BusFlush.h"
 #include "support/ClientSetup.h"
 #include "support/FutureWait.h"
 #include "support/HttpsTestServer.h"
@@ -134,7 +135,7 @@ void TestServiceRules::refreshInfo()
 
     const auto future = UserServer::refreshInfo();
     QVERIFY(test::waitFor(future));
-    QCoreApplication::processEvents(); // the bus delivers on the next turn
+    QVERIFY(test::flushEventBus());
     QCOMPARE(m_server.lastRequest().path, QStringLiteral("/api/UserCenter/refreshInfo"));
     QVERIFY(m_server.lastRequest().body.isEmpty());
 

@@ -2,12 +2,10 @@
 
 #include "net/HttpRequest.h"
 
-#include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QNetworkReply>
 #include <QPointer>
-#include <QSslKey>
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -56,7 +54,7 @@ void answer(QHttpServerResponder &responder, int status, const QByteArray &conte
 } // namespace
 
 FaultProxy::FaultProxy(QString upstream, QString caFile, QString certFile, QString keyFile, QObject *parent)
-    : QAbstractHttpServer(parent), m_upstream(std::move(upstream)), m_caFile(std::move(caFile)),
+    : TlsTestServer(parent), m_upstream(std::move(upstream)), m_caFile(std::move(caFile)),
       m_certFile(std::move(certFile)), m_keyFile(std::move(keyFile))
 {
 }
@@ -65,32 +63,8 @@ FaultProxy::~FaultProxy() = default;
 
 bool FaultProxy::start()
 {
-    const QList<QSslCertificate> certs = QSslCertificate::fromPath(m_certFile, QSsl::Pem);
-    QFile keyFile(m_keyFile);
-    if (certs.isEmpty() || !keyFile.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("the proxy's certificate or key cannot be read");
-        return false;
-    }
-    const QByteArray keyPem = keyFile.readAll();
-    QSslKey key(keyPem, QSsl::Ec, QSsl::Pem);
-    if (key.isNull())
-        key = QSslKey(keyPem, QSsl::Rsa, QSsl::Pem);
-    if (key.isNull()) {
-        m_error = QStringLiteral("the proxy's key cannot be parsed");
-        return false;
-    }
-    sslSetup(certs.first(), key);
-    m_port = listen(QHostAddress::LocalHost, 0);
-    if (m_port == 0) {
-        m_error = QStringLiteral("cannot listen on loopback");
-        return false;
-    }
-    return true;
-}
-
-QString FaultProxy::baseUrl() const
-{
-    return QStringLiteral("https://127.0.0.1:%1/").arg(m_port);
+    m_error = listenTls(m_certFile, m_keyFile);
+    return m_error.isEmpty();
 }
 
 void FaultProxy::clearCounts()

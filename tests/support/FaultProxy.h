@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractHttpServer>
+#include "support/TlsTestServer.h"
+
 #include <QHash>
 #include <QNetworkAccessManager>
 #include <QString>
@@ -30,7 +31,7 @@ enum class Fault {
 // A loopback HTTPS proxy in front of the reference service's API server. It counts every
 // request by path and answers the ones a test chose with a fault instead of the service's
 // answer. It shows the service's own certificate, or one no profile trusts.
-class FaultProxy : public QAbstractHttpServer
+class FaultProxy : public TlsTestServer
 {
     Q_OBJECT
 public:
@@ -41,8 +42,6 @@ public:
 
     [[nodiscard]] bool start();
     [[nodiscard]] QString errorString() const { return m_error; }
-    // "https://127.0.0.1:<port>/"
-    [[nodiscard]] QString baseUrl() const;
 
     // The fault for one path, or for every path ("*"); a path's own setting wins.
     void setFault(const QString &path, Fault fault) { m_faults.insert(path, fault); }
@@ -73,7 +72,6 @@ private:
     QString m_caFile;
     QString m_certFile;
     QString m_keyFile;
-    quint16 m_port = 0;
     QString m_error;
     QHash<QString, Fault> m_faults;
     QHash<QString, int> m_counts;

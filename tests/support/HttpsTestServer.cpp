@@ -2,12 +2,8 @@
 
 #include "DevPki.h"
 
-#include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
-#include <QSslCertificate>
-#include <QSslConfiguration>
-#include <QSslKey>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
@@ -102,7 +98,7 @@ QByteArray RecordedRequest::header(const QByteArray &name) const
 }
 
 HttpsTestServer::HttpsTestServer(Certificate certificate, QObject *parent)
-    : QAbstractHttpServer(parent), m_certificate(certificate)
+    : TlsTestServer(parent), m_certificate(certificate)
 {
 }
 
@@ -116,34 +112,13 @@ bool HttpsTestServer::start()
         return false;
     }
     const bool trusted = m_certificate == Certificate::Trusted;
-    const QList<QSslCertificate> certs = QSslCertificate::fromPath(pki.serverCertFile(trusted), QSsl::Pem);
-    QFile keyFile(pki.serverKeyFile(trusted));
-    if (certs.isEmpty() || !keyFile.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("test certificate or key cannot be read");
-        return false;
-    }
-    const QSslKey key(keyFile.readAll(), QSsl::Ec, QSsl::Pem);
-    if (key.isNull()) {
-        m_error = QStringLiteral("test server key cannot be parsed");
-        return false;
-    }
-    sslSetup(certs.first(), key);
-    m_port = listen(QHostAddress::LocalHost, 0);
-    if (m_port == 0) {
-        m_error = QStringLiteral("cannot listen on loopback");
-        return false;
-    }
-    return true;
-}
-
-QString HttpsTestServer::baseUrl() const
-{
-    return QStringLiteral("https://127.0.0.1:%1/").arg(m_port);
+    m_error = listenTls(pki.serverCertFile(trusted), pki.serverKeyFile(trusted));
+    return m_error.isEmpty();
 }
 
 QString HttpsTestServer::otherHostUrl() const
 {
-    return QStringLiteral("https://localhost:%1/").arg(m_port);
+    return QStringLiteral("https://localhost:%1/").arg(port());
 }
 
 bool HttpsTestServer::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractHttpServer>
+#include "support/TlsTestServer.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -76,7 +77,7 @@ struct ScriptedAnswer
 
 // A small HTTPS server on loopback that records every request and answers what the
 // test scripted for the path (or the default answer). Runs on the test's event loop.
-class HttpsTestServer : public QAbstractHttpServer
+class HttpsTestServer : public TlsTestServer
 {
     Q_OBJECT
 public:
@@ -89,8 +90,6 @@ public:
     [[nodiscard]] bool start();
     [[nodiscard]] QString errorString() const { return m_error; }
 
-    // "https://127.0.0.1:<port>/"
-    [[nodiscard]] QString baseUrl() const;
     // The same listener under its other name, "https://localhost:<port>/": another origin.
     [[nodiscard]] QString otherHostUrl() const;
     // The CA that signs a Trusted server's certificate.
@@ -115,7 +114,6 @@ protected:
 
 private:
     Certificate m_certificate;
-    quint16 m_port = 0;
     QString m_error;
     QHash<QString, ScriptedAnswer> m_answers;
     ScriptedAnswer m_default = ScriptedAnswer::json(QByteArrayLiteral("{\"code\":1,\"msg\":\"\",\"data\":{}}"));

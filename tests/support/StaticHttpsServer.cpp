@@ -1,17 +1,16 @@
 #include "support/StaticHttpsServer.h"
 
-#include <QAbstractHttpServer>
+#include "support/TlsTestServer.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QRegularExpression>
-#include <QSslCertificate>
-#include <QSslKey>
 
 namespace tamrix::test {
 
-class StaticHttpsServer::Worker : public QAbstractHttpServer
+class StaticHttpsServer::Worker : public TlsTestServer
 {
 public:
     explicit Worker(const QString &root) : m_root(root) {}
@@ -100,28 +99,18 @@ bool StaticHttpsServer::start()
         return false;
     }
     const bool trusted = m_certificate == HttpsTestServer::Certificate::Trusted;
-    const QList<QSslCertificate> certs = QSslCertificate::fromPath(pki.serverCertFile(trusted), QSsl::Pem);
-    QFile keyFile(pki.serverKeyFile(trusted));
-    if (certs.isEmpty() || !keyFile.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("test certificate or key cannot be read");
-        return false;
-    }
-    const QSslKey key(keyFile.readAll(), QSsl::Ec, QSsl::Pem);
     m_thread.start();
     m_worker = new Worker(m_root);
     m_worker->moveToThread(&m_thread);
+    // The server listens on its own thread, where its sockets will live.
     QMetaObject::invokeMethod(
         m_worker,
-        [this, cert = certs.first(), key] {
-            m_worker->sslSetup(cert, key);
-            m_port = m_worker->listen(QHostAddress::LocalHost, 0);
+        [this, cert = pki.serverCertFile(trusted), key = pki.serverKeyFile(trusted)] {
+            m_error = m_worker->listenTls(cert, key);
+            m_port = m_worker->port();
         },
         Qt::BlockingQueuedConnection);
-    if (m_port == 0) {
-        m_error = QStringLiteral("cannot listen on loopback");
-        return false;
-    }
-    return true;
+    return m_error.isEmpty();
 }
 
 QUrl StaticHttpsServer::urlOf(const QString &fileName) const

@@ -4,12 +4,15 @@
 #include <QByteArray>
 #include <QDebug>
 #include <QList>
+#include <QPoint>
+#include <QPointF>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 #include <QUrl>
 
@@ -49,6 +52,23 @@ inline QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
         out << itemsNamed(child, name);
     }
     return out;
+}
+
+// The texts of the visible items below `root` with the object name, in tree order.
+inline QStringList visibleTexts(QQuickItem *root, const QString &name)
+{
+    QStringList out;
+    for (QQuickItem *item : itemsNamed(root, name)) {
+        if (item->isVisible())
+            out << item->property("text").toString();
+    }
+    return out;
+}
+
+// The middle of the item in its window's coordinates: where a click on it lands.
+inline QPoint centreOf(QQuickItem *item)
+{
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
 // A shown window of the given size holding `body` (QML with Tamrix.Ui imported), or null

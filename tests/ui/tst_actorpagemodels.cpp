@@ -18,14 +18,14 @@
 #include "router/AppRoter.h"
 #include "services/ActorServer.h"
 #include "support/ClientSetup.h"
-#include "support/DevServiceProcess.h"
 #include "support/HttpsTestServer.h"
 #include "support/LogCapture.h"
+#include "support/RequestTrace.h"
+#include "support/ServiceUnderTest.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonDocument>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tamrix;
@@ -33,18 +33,6 @@ using namespace tamrix;
 namespace {
 
 constexpr qint64 showcaseActor = 601; // two pages or more on every tab
-
-// The bodies sent to `path`, in order, as the console trace shows them.
-QStringList bodiesTo(const test::LogCapture &log, const QString &path)
-{
-    QStringList out;
-    const QStringList &lines = log.lines();
-    for (qsizetype i = 0; i + 2 < lines.size(); ++i) {
-        if (lines.at(i) == QStringLiteral("----path--:%1------").arg(path))
-            out << lines.at(i + 2).mid(QStringLiteral("----data:").size()).chopped(QStringLiteral("------").size());
-    }
-    return out;
-}
 
 template <class Model, class F> bool loads(Model &model, F action, bool expectOk = true)
 {
@@ -98,21 +86,18 @@ class TestActorPageModels : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
-    test::DevServiceProcess m_service;
+    test::ServiceUnderTest m_env;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
-        test::useTestStore();
-        QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
+        const QString error = m_env.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     void init()
     {
-        m_service.pointClientHere();
+        m_env.service.pointClientHere();
         AppRoter::router()->reset();
         allowTabs(true);
         setSignedIn(false);
@@ -145,7 +130,7 @@ private Q_SLOTS:
         log.clear();
         list.loadMore();
         QCOMPARE(list.loadState(), QStringLiteral("noMore"));
-        QCOMPARE(bodiesTo(log, "/api/actor/lists"), QStringList());
+        QCOMPARE(test::tracedBodies(log, "/api/actor/lists"), QStringList());
 
         // Pulling down starts again from page 1, replacing the list.
         QVERIFY(loads(list, [&] { list.refresh(); }));
@@ -172,7 +157,7 @@ private Q_SLOTS:
         const QVariantMap female = genders.at(2).toMap();
         QCOMPARE(female.value("id").toLongLong(), 2);
         QVERIFY(loads(list, [&] { bar.tap(female); }));
-        QCOMPARE(bodiesTo(log, "/api/actor/lists"), QStringList{"{gender: 2, region: -1, page: 1}"});
+        QCOMPARE(test::tracedBodies(log, "/api/actor/lists"), QStringList{"{gender: 2, region: -1, page: 1}"});
         QCOMPARE(list.currentPage(), 1);
         QVERIFY(list.actors()->count() >= 5);
         QVERIFY(bar.checkSelect(female));
@@ -183,7 +168,7 @@ private Q_SLOTS:
         QCOMPARE(all.value("is_all").toLongLong(), 1);
         QVERIFY(loads(list, [&] { bar.tap(all); }));
         QVERIFY(loads(list, [&] { bar.tap(all); }));
-        QCOMPARE(bodiesTo(log, "/api/actor/lists"),
+        QCOMPARE(test::tracedBodies(log, "/api/actor/lists"),
                  (QStringList{"{gender: -1, region: -1, page: 1}", "{gender: -1, region: -1, page: 1}"}));
         QCOMPARE(list.actors()->count(), 12);
     }
@@ -278,8 +263,8 @@ private Q_SLOTS:
         page->selectTab(galleryIndex);
         QCOMPARE(selected.count(), 0);
         QCOMPARE(gallery->pictures()->count(), 6);
-        QCOMPARE(bodiesTo(log, "/api/actor/getMoviesByMovieType"), QStringList());
-        QCOMPARE(bodiesTo(log, "/api/actor/getGalleryV2"), QStringList());
+        QCOMPARE(test::tracedBodies(log, "/api/actor/getMoviesByMovieType"), QStringList());
+        QCOMPARE(test::tracedBodies(log, "/api/actor/getGalleryV2"), QStringList());
     }
 
     void everyTabPagesToTheEnd_data()
@@ -310,13 +295,13 @@ private Q_SLOTS:
             QVERIFY(QSignalSpy(list, &PagedList::loadFinished).wait(20000));
         QVERIFY(list->lastPage() >= 2);
         QVERIFY(loadToEnd(*list));
-        QCOMPARE(bodiesTo(log, path).last(), lastBody);
+        QCOMPARE(test::tracedBodies(log, path).last(), lastBody);
 
         log.clear();
         list->loadMore();
         list->scrolled(1000, 1000);
         QCOMPARE(list->loadState(), QStringLiteral("noMore"));
-        QCOMPARE(bodiesTo(log, path), QStringList());
+        QCOMPARE(test::tracedBodies(log, path), QStringList());
         const int shown = list->gallery() ? list->pictures()->count() : list->titles()->count();
         QVERIFY(shown > 6);
     }
@@ -368,8 +353,8 @@ private Q_SLOTS:
         QCOMPARE(asked.count(), 1);
         QCOMPARE(asked.first().at(1).toString(), QStringLiteral("login"));
         QVERIFY(!toggles->busy());
-        QCOMPARE(bodiesTo(log, "/api/UserMovieControl/addFavoriteList"), QStringList());
-        QCOMPARE(bodiesTo(log, "/api/UserMovieControl/subscribe"), QStringList());
+        QCOMPARE(test::tracedBodies(log, "/api/UserMovieControl/addFavoriteList"), QStringList());
+        QCOMPARE(test::tracedBodies(log, "/api/UserMovieControl/subscribe"), QStringList());
     }
 
     void togglesSignedInFollowTheServer()
@@ -392,7 +377,7 @@ private Q_SLOTS:
             QCOMPARE(toggles->isSubscribe(), expected);
         }
         QCOMPARE(
-            bodiesTo(log, "/api/UserMovieControl/subscribe"),
+            test::tracedBodies(log, "/api/UserMovieControl/subscribe"),
             (QStringList{"{type: add, id: 603, subscribe_type: 3}", "{type: remove, id: 603, subscribe_type: 3}"}));
 
         // The favourite takes the state the server answers with.
@@ -404,7 +389,8 @@ private Q_SLOTS:
         toggles->toggleFavourite();
         QVERIFY(done.wait(20000));
         QCOMPARE(toggles->isCollect(), before);
-        QCOMPARE(bodiesTo(log, "/api/UserMovieControl/addFavoriteList").first(), "{content_id: 603, type: 30}");
+        QCOMPARE(test::tracedBodies(log, "/api/UserMovieControl/addFavoriteList").first(),
+                 "{content_id: 603, type: 30}");
     }
 
     // Signed out, the page showed actor 605 as not kept; the user signs in from the toggle and
@@ -442,8 +428,8 @@ private Q_SLOTS:
         QCOMPARE(reread.first().first().toBool(), true);
         QVERIFY(!toggles->busy());
         QVERIFY(toggles->isCollect());
-        QCOMPARE(bodiesTo(log, "/api/UserMovieControl/addFavoriteList"), QStringList());
-        QCOMPARE(bodiesTo(log, "/api/UserMovieControl/subscribe"), QStringList());
+        QCOMPARE(test::tracedBodies(log, "/api/UserMovieControl/addFavoriteList"), QStringList());
+        QCOMPARE(test::tracedBodies(log, "/api/UserMovieControl/subscribe"), QStringList());
     }
 
     void busyFlagBlocksASecondTap_data()
@@ -471,8 +457,8 @@ private Q_SLOTS:
         firstFavourite ? toggles->toggleFavourite() : toggles->toggleSubscribe();
         secondFavourite ? toggles->toggleFavourite() : toggles->toggleSubscribe();
         QVERIFY(done.wait(20000));
-        const int sent = int(bodiesTo(log, "/api/UserMovieControl/addFavoriteList").size()
-                             + bodiesTo(log, "/api/UserMovieControl/subscribe").size());
+        const int sent = int(test::tracedBodies(log, "/api/UserMovieControl/addFavoriteList").size()
+                             + test::tracedBodies(log, "/api/UserMovieControl/subscribe").size());
         QCOMPARE(sent, 1);
         QCOMPARE(done.count(), 1);
         // Only the first tap took effect.

@@ -5,10 +5,9 @@
 #include "UiTestSupport.h"
 
 #include "../devservice/AccountKit.h"
-#include "config/AppFonts.h"
 #include "core/AppState.h"
 #include "router/AppRoter.h"
-#include "window/ImageNetworkFactory.h"
+#include "support/PageView.h"
 
 #include <QJSValue>
 #include <QJsonArray>
@@ -18,22 +17,18 @@
 #include <QUrlQuery>
 
 using namespace tamrix;
+using tamrix::test::centreOf;
 
 class TestBrowsePages : public QObject
 {
     Q_OBJECT
 
-    test::ServiceUnderTest m_env;
-    ImageNetworkFactory m_factory;
-    std::unique_ptr<QQmlEngine> m_engine;
+    test::PageView m_view;
 
     std::unique_ptr<QQuickWindow> show(const QByteArray &page)
     {
-        auto w = test::showInWindow(*m_engine, page + " { objectName: \"page\"; anchors.fill: parent }", {870, 720});
-        if (!w)
-            return {};
-        QQuickItem *item = test::findItem(w->contentItem(), QStringLiteral("page"));
-        if (!item || !QTest::qWaitFor([&] { return item->property("loaded").toBool(); }, 20000))
+        auto w = m_view.show(page + " { objectName: \"page\"; anchors.fill: parent }", {870, 720});
+        if (!test::PageView::loadedPage(w.get()))
             return {};
         return w;
     }
@@ -42,7 +37,7 @@ class TestBrowsePages : public QObject
     QJsonArray received(const QString &path)
     {
         const QJsonObject answer =
-            m_env.service.call(QStringLiteral("/dev/received"), {{QStringLiteral("path"), path}});
+            m_view.service.call(QStringLiteral("/dev/received"), {{QStringLiteral("path"), path}});
         return test::dataOf(answer).value(QLatin1String("list")).toArray();
     }
 
@@ -54,20 +49,11 @@ class TestBrowsePages : public QObject
         return v.toMap();
     }
 
-    static QPoint centreOf(QQuickItem *item)
-    {
-        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString error = m_env.start();
+        const QString error = m_view.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        AppFonts::install();
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->setNetworkAccessManagerFactory(&m_factory);
-        test::addUiImportPath(*m_engine);
     }
 
     void init()
@@ -148,7 +134,7 @@ private Q_SLOTS:
     void searchBoxTakesTheKeyboard()
     {
         QFETCH(bool, routeAtStart);
-        QQmlComponent main(m_engine.get(), QUrl(QStringLiteral("qrc:/Tamrix/Ui/shell/Main.qml")));
+        QQmlComponent main(&m_view.engine(), QUrl(QStringLiteral("qrc:/Tamrix/Ui/shell/Main.qml")));
         std::unique_ptr<QQuickWindow> w(qobject_cast<QQuickWindow *>(main.create()));
         QVERIFY2(w, qPrintable(main.errorString()));
         // As the client does with a route: pushed before the window is on screen.

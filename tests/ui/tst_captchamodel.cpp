@@ -11,6 +11,7 @@
 #include "support/BusFlush.h"
 #include "support/HttpsTestServer.h"
 #include "support/LogCapture.h"
+#include "support/RequestTrace.h"
 #include "support/TestProfile.h"
 #include "widgets/WidgetUtil.h"
 
@@ -515,9 +516,7 @@ private Q_SLOTS:
         QVERIFY(model);
         // The client traces each request as it sends it.
         test::LogCapture trace(QByteArrayLiteral("tamrix.http"));
-        const auto traced = [&trace](const QString &path) {
-            return int(trace.lines().count(QStringLiteral("----path--:") + path + QStringLiteral("------")));
-        };
+        const auto traced = [&trace](const QString &path) { return test::tracedCount(trace, path); };
         model->dragEnd();
         model->dragUpdate(100);
         QCOMPARE(model->offset(), 0.0);

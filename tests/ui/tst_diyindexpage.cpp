@@ -2,7 +2,6 @@
 // banner names, actors, the grid after the end is reached, right-to-left lines.
 #include "UiTestSupport.h"
 
-#include "config/AppFonts.h"
 #include "core/AppState.h"
 #include "core/UtileLinks.h"
 #include "devservice/AccountKit.h"
@@ -13,7 +12,7 @@
 #include "player/DiyPlayerController.h"
 #include "router/AppRoter.h"
 #include "services/IndexServer.h"
-#include "window/ImageNetworkFactory.h"
+#include "support/PageView.h"
 
 #include <QPointer>
 #include <QQmlComponent>
@@ -55,14 +54,12 @@ class TestDiyIndexPage : public QObject
 {
     Q_OBJECT
 
-    test::ServiceUnderTest m_env;
-    ImageNetworkFactory m_factory;
-    std::unique_ptr<QQmlEngine> m_engine;
+    test::PageView m_view;
 
     // The page in a window `height` high (tall enough to build every row when asked).
     std::unique_ptr<QQuickWindow> page(int feed, int height)
     {
-        QQmlComponent component(m_engine.get());
+        QQmlComponent component(&m_view.engine());
         component.setData("import QtQuick\nimport Tamrix.Ui\nWindow { width: 870; height: " + QByteArray::number(height)
                               + "; visible: true\nDiyIndexPage { objectName: \"page\"; anchors.fill: parent; feedId: "
                               + QByteArray::number(feed) + "; movieType: " + QByteArray::number(feed) + " } }",
@@ -76,12 +73,8 @@ class TestDiyIndexPage : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString error = m_env.start();
+        const QString error = m_view.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        AppFonts::install();
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->setNetworkAccessManagerFactory(&m_factory);
-        test::addUiImportPath(*m_engine);
     }
 
     void init()

@@ -16,15 +16,16 @@
 #include "pages/index/FeedRowsModel.h"
 #include "pages/index/FeedRules.h"
 #include "services/IndexServer.h"
-#include "support/ClientSetup.h"
-#include "support/DevServiceProcess.h"
+#include "support/BusFlush.h"
+#include "support/FaultProxy.h"
 #include "support/FutureWait.h"
 #include "support/LogCapture.h"
+#include "support/RequestTrace.h"
+#include "support/ServiceUnderTest.h"
 
 #include <QAbstractItemModelTester>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTest>
 
 #include <memory>
@@ -68,13 +69,7 @@ HomeDataModel pageOf(int feed, int page, qint64 lastId = 0)
 // The query of every feed request in the captured request trace, in order.
 QStringList feedQueries(const test::LogCapture &log)
 {
-    QStringList out;
-    const QStringList &lines = log.lines();
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        if (lines.at(i) == QLatin1String("----path--:/api/Index/homeV4------"))
-            out << lines.at(i + 1);
-    }
-    return out;
+    return test::tracedParams(log, QStringLiteral("/api/Index/homeV4"));
 }
 
 QString query(int feed, int page, qint64 lastId)
@@ -83,13 +78,6 @@ QString query(int feed, int page, qint64 lastId)
         .arg(feed)
         .arg(page)
         .arg(lastId);
-}
-
-// Events are delivered after the firing code returns.
-void deliver()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
 }
 
 bool refreshed(DiyIndexPageModel &model)
@@ -145,27 +133,24 @@ class TestDiyIndexPageModel : public QObject
 {
     Q_OBJECT
 
-    test::DevServiceProcess m_service;
+    test::ServiceUnderTest m_env;
 
     // Points the client at a port where nobody answers, and back.
     void breakService()
     {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost));
-        const quint16 port = probe.serverPort();
-        probe.close();
-        ServiceProfile dead = m_service.profile();
+        const quint16 port = test::closedPort();
+        QVERIFY(port != 0);
+        ServiceProfile dead = m_env.service.profile();
         dead.apiBaseUrl = QStringLiteral("https://127.0.0.1:%1/").arg(port);
         ServiceProfile::setCurrent(dead);
     }
-    void mendService() { m_service.pointClientHere(); }
+    void mendService() { m_env.service.pointClientHere(); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        test::useTestStore();
-        QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
-        m_service.pointClientHere();
+        const QString error = m_env.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     void init()
@@ -328,15 +313,15 @@ private Q_SLOTS:
         if (answer.isEmpty()) {
             breakService();
         } else {
-            const QJsonObject fixed = m_service.call(QStringLiteral("/dev/answer"),
-                                                     {{QStringLiteral("path"), QStringLiteral("/api/Index/homeV4")},
-                                                      {QStringLiteral("body"), QString::fromUtf8(answer)}});
+            const QJsonObject fixed = m_env.service.call(QStringLiteral("/dev/answer"),
+                                                         {{QStringLiteral("path"), QStringLiteral("/api/Index/homeV4")},
+                                                          {QStringLiteral("body"), QString::fromUtf8(answer)}});
             QCOMPARE(fixed.value(QLatin1String("code")).toInt(), 1);
         }
         const auto restore = qScopeGuard([this] {
-            m_service.call(QStringLiteral("/dev/answer"),
-                           {{QStringLiteral("path"), QStringLiteral("/api/Index/homeV4")},
-                            {QStringLiteral("body"), QJsonValue()}});
+            m_env.service.call(QStringLiteral("/dev/answer"),
+                               {{QStringLiteral("path"), QStringLiteral("/api/Index/homeV4")},
+                                {QStringLiteral("body"), QJsonValue()}});
         });
         f.model.refresh();
         QVERIFY(f.model.refreshing());
@@ -401,7 +386,7 @@ private Q_SLOTS:
         QList<HomeTabChangeEvent> heard;
         EventBus::instance().on<HomeTabChangeEvent>(&listener, [&heard](const HomeTabChangeEvent &e) { heard << e; });
         f.model.openRowLink(index);
-        deliver();
+        QVERIFY(test::flushEventBus());
         QCOMPARE(heard.size(), 1);
         QCOMPARE(heard.first().params.keys(), keys);
         for (qsizetype i = 0; i < keys.size(); ++i)
@@ -409,7 +394,7 @@ private Q_SLOTS:
 
         // A row that does not exist posts nothing.
         f.model.openRowLink(int(shownRows(f.model).size()));
-        deliver();
+        QVERIFY(test::flushEventBus());
         QCOMPARE(heard.size(), 1);
     }
 
@@ -449,7 +434,7 @@ private Q_SLOTS:
         const UserModelChangeEvent event(user(after));
         QCOMPARE(event.refresh, refreshes);
         EventBus::instance().fire(event);
-        deliver();
+        QVERIFY(test::flushEventBus());
         if (refreshes) {
             QVERIFY(done.wait(20000));
             QCOMPARE(log.lines(), QStringList{QStringLiteral("event.refresh")});

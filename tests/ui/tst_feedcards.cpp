@@ -13,6 +13,7 @@
 #include "services/AppConfigModel.h"
 #include "services/UserMovieServer.h"
 #include "support/LogCapture.h"
+#include "support/RequestTrace.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -27,33 +28,17 @@ using namespace tamrix;
 
 namespace {
 
-using tamrix::test::itemsNamed;
-
-QQuickItem *itemNamed(QQuickItem *root, const QString &name)
-{
-    const auto all = itemsNamed(root, name);
-    return all.isEmpty() ? nullptr : all.first();
-}
-
-QStringList visibleTexts(QQuickItem *root, const QString &name)
-{
-    QStringList out;
-    for (QQuickItem *item : itemsNamed(root, name)) {
-        if (item->isVisible())
-            out << item->property("text").toString();
-    }
-    return out;
-}
+using tamrix::test::findItem;
+using tamrix::test::visibleTexts;
 
 int collectRequests(const test::LogCapture &log)
 {
-    return int(log.lines().count(QStringLiteral("----path--:/tvapi/UserMovieControl/addFavoriteList------")));
+    return test::tracedCount(log, QStringLiteral("/tvapi/UserMovieControl/addFavoriteList"));
 }
 
 void click(QQuickWindow *window, QQuickItem *item)
 {
-    QTest::mouseClick(window, Qt::LeftButton, {},
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    QTest::mouseClick(window, Qt::LeftButton, {}, test::centreOf(item));
 }
 
 } // namespace
@@ -133,11 +118,11 @@ private Q_SLOTS:
         QCOMPARE(visibleTexts(root, "cardName"), QStringList{u"ئاتا"_qs});
         QCOMPARE(visibleTexts(root, "cardScore"), QStringList{"8.6"});
         QCOMPARE(visibleTexts(root, "cardTag"), tags);
-        QQuickItem *collect = itemNamed(root, "collectButton");
+        QQuickItem *collect = findItem(root, "collectButton");
         QVERIFY(collect);
         QCOMPARE(collect->isVisible(), button);
         if (button)
-            QCOMPARE(itemNamed(root, "collectIcon")->property("source").toUrl().toString(), icon);
+            QCOMPARE(findItem(root, "collectIcon")->property("source").toUrl().toString(), icon);
     }
 
     void collectWhileSignedOutAsksForSignIn()
@@ -146,13 +131,13 @@ private Q_SLOTS:
         QVERIFY(w);
         QSignalSpy asked(AppRoter::router(), &AppRoter::dialogRequested);
         test::LogCapture log("tamrix.http");
-        click(w.get(), itemNamed(w->contentItem(), "collectButton"));
+        click(w.get(), findItem(w->contentItem(), "collectButton"));
         QCOMPARE(asked.count(), 1);
         QCOMPARE(asked.first().at(1).toString(), QStringLiteral("login"));
         QTest::qWait(100);
         QCOMPARE(collectRequests(log), 0);
         QCOMPARE(w->property("hits").toList().size(), 0);
-        QCOMPARE(itemNamed(w->contentItem(), "collectIcon")->property("source").toUrl().toString(),
+        QCOMPARE(findItem(w->contentItem(), "collectIcon")->property("source").toUrl().toString(),
                  QStringLiteral("qrc:/assets/svg/bookmark/bookmark.svg"));
     }
 
@@ -186,7 +171,7 @@ private Q_SLOTS:
         test::LogCapture log("tamrix.http");
         const int clicks = hits.isEmpty() ? 1 : int(hits.size());
         for (int i = 0; i < clicks; ++i) {
-            click(w.get(), itemNamed(w->contentItem(), "collectButton"));
+            click(w.get(), findItem(w->contentItem(), "collectButton"));
             QTRY_COMPARE_WITH_TIMEOUT(
                 log.lines().count(QStringLiteral("[/tvapi/UserMovieControl/addFavoriteList, OK, 200]")), i + 1, 20000);
             QTRY_COMPARE(w->property("hits").toList().size(), std::min<qsizetype>(i + 1, hits.size()));
@@ -195,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(asked.count(), 0);
         QCOMPARE(collectRequests(log), clicks);
         QCOMPARE(w->property("hits").toList(), hits);
-        QCOMPARE(itemNamed(w->contentItem(), "collectIcon")->property("source").toUrl().toString(), icon);
+        QCOMPARE(findItem(w->contentItem(), "collectIcon")->property("source").toUrl().toString(), icon);
         // Leave the service as it was.
         if (hits.size() % 2 == 1)
             (void)test::answerOf(UserMovieServer::addCollect(contentId));
@@ -215,10 +200,10 @@ private Q_SLOTS:
         QFETCH(bool, pile);
         auto w = window(card("isToplam: " + QByteArray::number(isToplam)));
         QVERIFY(w);
-        QQuickItem *cardItem = itemNamed(w->contentItem(), "movieWidgetV3");
+        QQuickItem *cardItem = findItem(w->contentItem(), "movieWidgetV3");
         QCOMPARE(cardItem->property("isPile").toBool(), pile);
         // The card keeps its inset either way.
-        QQuickItem *image = itemNamed(cardItem, "cardImage");
+        QQuickItem *image = findItem(cardItem, "cardImage");
         QCOMPARE(image->mapToItem(cardItem, QPointF(0, 0)), QPointF(18, 15));
     }
 
@@ -230,8 +215,8 @@ private Q_SLOTS:
             window(card("ratingKey: \"1\"") + "\nMovieItem3x2 { y: 380; width: 163; movieId: 5; labels: \"hot\" }");
         QVERIFY(w);
         QQuickItem *root = w->contentItem();
-        QQuickItem *badge = itemNamed(root, "ratingImage");
-        QQuickItem *label = itemNamed(root, "posterLabel");
+        QQuickItem *badge = findItem(root, "ratingImage");
+        QQuickItem *label = findItem(root, "posterLabel");
         QVERIFY(badge && label);
         QCOMPARE(badge->property("source").toUrl(), QUrl());
         QCOMPARE(label->property("src").toString(), QString());
@@ -264,7 +249,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         auto w = window("RefFooter { objectName: \"footer\"; width: 300; loadState: \"" + state.toUtf8() + "\" }");
         QVERIFY(w);
-        QQuickItem *footer = itemNamed(w->contentItem(), "footer");
+        QQuickItem *footer = findItem(w->contentItem(), "footer");
         QCOMPARE(footer->height(), 60.0);
         QCOMPARE(visibleTexts(footer, "refFooterText"), QStringList{text});
     }
@@ -274,7 +259,7 @@ private Q_SLOTS:
         auto w = window("RefFooter { objectName: \"footer\"; width: 300; loadState: \"loading\"\n"
                         "property int retries: 0; onRetry: retries++ }");
         QVERIFY(w);
-        QQuickItem *footer = itemNamed(w->contentItem(), "footer");
+        QQuickItem *footer = findItem(w->contentItem(), "footer");
         footer->setProperty("loadState", "idle");
         QCOMPARE(footer->property("shownState").toString(), QStringLiteral("loading"));
         QTRY_COMPARE(footer->property("shownState").toString(), QStringLiteral("idle"));

@@ -14,13 +14,13 @@
 #include "pages/index/DiyIndexPageModel.h"
 #include "pages/index/IndexPageModel.h"
 #include "support/ClientSetup.h"
-#include "support/DevServiceProcess.h"
 #include "support/HttpsTestServer.h"
 #include "support/LogCapture.h"
+#include "support/RequestTrace.h"
+#include "support/ServiceUnderTest.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tamrix;
@@ -30,13 +30,7 @@ namespace {
 // The query of every filter request in the captured trace, in order.
 QStringList filterQueries(const test::LogCapture &log)
 {
-    QStringList out;
-    const QStringList &lines = log.lines();
-    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        if (lines.at(i) == QLatin1String("----path--:/api/index/filterMovieV3------"))
-            out << lines.at(i + 1);
-    }
-    return out;
+    return test::tracedParams(log, QStringLiteral("/api/index/filterMovieV3"));
 }
 
 QString params(const QString &inner)
@@ -102,19 +96,16 @@ class TestFilterPageModel : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
-    test::DevServiceProcess m_service;
+    test::ServiceUnderTest m_env;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
-        test::useTestStore();
-        QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
+        const QString error = m_env.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
-    void init() { m_service.pointClientHere(); }
+    void init() { m_env.service.pointClientHere(); }
 
     void openingParameters_data()
     {
@@ -318,7 +309,7 @@ private Q_SLOTS:
         QCOMPARE(page.model.titles()->count(), shown);
 
         // The retry asks for the page that failed, not the one after.
-        m_service.pointClientHere();
+        m_env.service.pointClientHere();
         page.model.loadMore(); // refresh reset the footer; this fails no more
         QSignalSpy done(&page.model, &FilterPageModel::loadFinished);
         QVERIFY(done.wait(20000));
@@ -326,7 +317,7 @@ private Q_SLOTS:
         ServiceProfile::setCurrent(down);
         QVERIFY(loads(
             page.model, [&] { page.model.loadMore(); }, false));
-        m_service.pointClientHere();
+        m_env.service.pointClientHere();
         test::LogCapture log;
         QVERIFY(loads(page.model, [&] { page.model.retryLoad(); }));
         QCOMPARE(filterQueries(log), QStringList{params("page: 3, type: 0")});
@@ -359,7 +350,7 @@ private Q_SLOTS:
             expected.insert(key, value);
         QCOMPARE(tabs.filterParams(), expected);
 
-        m_service.pointClientHere();
+        m_env.service.pointClientHere();
         test::LogCapture log;
         Page page(tabs.filterParams());
         QVERIFY(loads(page.model, [&] { page.model.refresh(); }));

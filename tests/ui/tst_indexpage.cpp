@@ -10,6 +10,7 @@
 #include "core/UserModelChangeEvent.h"
 #include "pages/index/IndexPageModel.h"
 #include "router/AppRoter.h"
+#include "support/BusFlush.h"
 #include "support/OwnFolders.h"
 
 #include <QQmlComponent>
@@ -38,13 +39,6 @@ std::optional<tamrix::UserModel> makeUser(std::optional<qint64> id, std::optiona
     u.name = std::move(name);
     u.token = QStringLiteral("t");
     return u;
-}
-
-// Events are delivered after the firing code returns.
-void deliver()
-{
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
 }
 
 tamrix::HomeTabChangeEvent filterEvent(const QString &key, const QString &value)
@@ -139,7 +133,7 @@ private Q_SLOTS:
         model.selectTab(startTab);
         QSignalSpy rebuilt(&model, &IndexPageModel::pageGenerationChanged);
         EventBus::instance().fire(filterEvent(QStringLiteral("cat"), QStringLiteral("3")));
-        deliver();
+        QVERIFY(tamrix::test::flushEventBus());
         QCOMPARE(model.selectedTab(), 6);
         QCOMPARE(model.pageIndex(), 5);
         QCOMPARE(model.filterParams(), (QVariantMap{{"cat", "3"}}));
@@ -147,7 +141,7 @@ private Q_SLOTS:
         QCOMPARE(rebuilt.count(), 1);
 
         EventBus::instance().fire(filterEvent(QStringLiteral("year"), QStringLiteral("2020")));
-        deliver();
+        QVERIFY(tamrix::test::flushEventBus());
         QCOMPARE(model.selectedTab(), 6);
         QCOMPARE(model.filterParams(), (QVariantMap{{"year", "2020"}}));
         QCOMPARE(rebuilt.count(), 2);
@@ -180,7 +174,7 @@ private Q_SLOTS:
         QCOMPARE(model.userStatus(), QString());
         QSignalSpy changed(&model, &IndexPageModel::userChanged);
         EventBus::instance().fire(tamrix::UserModelChangeEvent(user));
-        deliver();
+        QVERIFY(tamrix::test::flushEventBus());
         QCOMPARE(changed.count(), 1);
         if (storedId.isValid())
             QCOMPARE(LocalStore::userId(), std::optional<qint64>(storedId.toLongLong()));
@@ -195,9 +189,9 @@ private Q_SLOTS:
     {
         IndexPageModel model;
         EventBus::instance().fire(tamrix::UserModelChangeEvent(makeUser(5, u"ئالىم"_qs)));
-        deliver();
+        QVERIFY(tamrix::test::flushEventBus());
         EventBus::instance().fire(tamrix::UserModelChangeEvent(std::nullopt));
-        deliver();
+        QVERIFY(tamrix::test::flushEventBus());
         QCOMPARE(LocalStore::userId(), std::optional<qint64>(5));
         QCOMPARE(model.userName(), u"چىكىپ كىرىڭ"_qs);
         QCOMPARE(model.userStatus(), QString());
@@ -221,7 +215,7 @@ private Q_SLOTS:
         IndexPageModel model;
         if (user) {
             EventBus::instance().fire(tamrix::UserModelChangeEvent(user));
-            deliver();
+            QVERIFY(tamrix::test::flushEventBus());
         }
         QSignalSpy asked(r, &AppRoter::dialogRequested);
         model.openUser();
@@ -330,7 +324,7 @@ private Q_SLOTS:
 
         // The user view follows user events.
         EventBus::instance().fire(tamrix::UserModelChangeEvent(makeUser(9, u"ئالىم"_qs)));
-        deliver();
+        QVERIFY(tamrix::test::flushEventBus());
         QCOMPARE(name->property("text").toString(), u"ئالىم"_qs);
         auto *status = page->findChild<QQuickItem *>(QStringLiteral("userStatus"));
         QCOMPARE(status->property("text").toString(), u"مىھمان"_qs);

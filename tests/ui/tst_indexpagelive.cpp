@@ -4,7 +4,6 @@
 // the check answers only after the page is on screen.
 #include "UiTestSupport.h"
 
-#include "config/AppFonts.h"
 #include "config/AppSession.h"
 #include "core/AppState.h"
 #include "core/EventBus.h"
@@ -15,10 +14,9 @@
 #include "router/AppRoter.h"
 #include "services/AppConfigModel.h"
 #include "services/AppStartup.h"
+#include "support/PageView.h"
 #include "window/ImageActivity.h"
-#include "window/ImageNetworkFactory.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -41,19 +39,13 @@ class TestIndexPageLive : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
-    test::DevServiceProcess m_service;
-    ImageNetworkFactory m_factory;
+    test::PageView m_view;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
-        test::useTestStore();
-        AppFonts::install();
-        QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
-        m_service.pointClientHere();
+        const QString error = m_view.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         Utile::setToken(std::nullopt);
         LocalStore::settings().remove(QStringLiteral("user_id"));
     }
@@ -77,15 +69,9 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(AppState::updateAvailable(), 20000);
         QVERIFY(AppSession::instance()->hasConfig());
 
-        QQmlEngine engine;
-        engine.setNetworkAccessManagerFactory(&m_factory);
-        test::addUiImportPath(engine);
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Tamrix.Ui\nWindow { width: 1070; height: 720; visible: true\n"
-                          "IndexPage { anchors.fill: parent } }",
-                          QUrl(QStringLiteral("qrc:/test/Window.qml")));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
-        QVERIFY2(window, qPrintable(component.errorString()));
+        const std::unique_ptr<QQmlEngine> engine = m_view.newEngine();
+        auto window = test::showInWindow(*engine, "IndexPage { anchors.fill: parent }");
+        QVERIFY(window);
 
         // The refresh may have landed before the page existed; a sign-in event reaches it now.
         AppConfigModel::instance().updateUserModel(AppState::currentUser() ? std::optional(*AppState::currentUser())
@@ -124,10 +110,8 @@ private Q_SLOTS:
         AppState::setUpdateAvailable(false);
         QSignalSpy asked(router, &AppRoter::dialogRequested);
 
-        QQmlEngine engine;
-        engine.setNetworkAccessManagerFactory(&m_factory);
-        test::addUiImportPath(engine);
-        auto window = test::showInWindow(engine, "IndexPage { objectName: \"page\"; anchors.fill: parent }");
+        const std::unique_ptr<QQmlEngine> engine = m_view.newEngine();
+        auto window = test::showInWindow(*engine, "IndexPage { objectName: \"page\"; anchors.fill: parent }");
         QVERIFY(window);
         auto *page =
             findItem(window->contentItem(), QStringLiteral("page"))->property("model").value<IndexPageModel *>();

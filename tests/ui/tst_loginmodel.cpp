@@ -17,6 +17,7 @@
 #include "services/UserServer.h"
 #include "support/BusFlush.h"
 #include "support/LogCapture.h"
+#include "support/RequestTrace.h"
 #include "window/Toast.h"
 
 #include <QSignalSpy>
@@ -92,11 +93,7 @@ class TestLoginModel : public QObject
     std::unique_ptr<test::LogCapture> m_log;
 
     // Requests the client traced to a path so far.
-    int sent(const QString &path) const
-    {
-        const QString line = QStringLiteral("----path--:") + path + QStringLiteral("------");
-        return int(m_log->lines().count(line));
-    }
+    int sent(const QString &path) const { return test::tracedCount(*m_log, path); }
 
     // Answers the client traced to a path so far.
     int answered(const QString &path) const

@@ -3,7 +3,6 @@
 // QR picture, how the view ends; which customer-service picture the configuration names.
 #include "UiTestSupport.h"
 
-#include "config/AppFonts.h"
 #include "config/AppSession.h"
 #include "core/AppState.h"
 #include "core/UtileStore.h"
@@ -13,10 +12,9 @@
 #include "model/AppConfigData.h"
 #include "router/AppRoter.h"
 #include "services/AppConfigModel.h"
-#include "window/ImageNetworkFactory.h"
+#include "support/PageView.h"
 
 #include <QJsonArray>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -26,15 +24,11 @@
 #include <memory>
 
 using namespace tamrix;
+using tamrix::test::centreOf;
 using tamrix::test::findItem;
 using tamrix::test::itemsNamed;
 
 namespace {
-
-QPoint centreOf(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
 
 void typeText(QWindow *window, const QString &text)
 {
@@ -57,26 +51,19 @@ class TestLoginView : public QObject
 {
     Q_OBJECT
 
-    test::ServiceUnderTest m_env;
-    ImageNetworkFactory m_factory;
-    std::unique_ptr<QQmlEngine> m_engine;
+    test::PageView m_view;
 
     std::unique_ptr<QQuickWindow> show(const QString &dialog)
     {
-        return test::showInWindow(
-            *m_engine, (dialog + QStringLiteral(" { objectName: \"dialog\"; anchors.fill: parent }")).toUtf8(),
-            {400, 520});
+        return m_view.show((dialog + QStringLiteral(" { objectName: \"dialog\"; anchors.fill: parent }")).toUtf8(),
+                           {400, 520});
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        const QString error = m_env.start();
+        const QString error = m_view.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        AppFonts::install();
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->setNetworkAccessManagerFactory(&m_factory);
-        test::addUiImportPath(*m_engine);
     }
 
     void init()
@@ -88,7 +75,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         AppState::setCurrentConfig(std::nullopt);
-        m_engine.reset();
+        m_view.dropEngine();
     }
 
     void modesAndTheirTexts()

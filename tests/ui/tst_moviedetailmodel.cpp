@@ -61,8 +61,7 @@ class TestMovieDetailModel : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
-    test::DevServiceProcess m_service;
+    test::ServiceUnderTest m_env;
 
     // A model whose route has been answered.
     std::unique_ptr<MovieDetailPageModel> loaded(const QString &route)
@@ -77,11 +76,8 @@ class TestMovieDetailModel : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
-        test::useTestStore();
-        QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
-        m_service.pointClientHere();
+        const QString error = m_env.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     void init()

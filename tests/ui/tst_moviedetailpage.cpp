@@ -2,15 +2,13 @@
 // episode chips and sections, the two dialogs, a collection's groups, and the not-found view.
 #include "UiTestSupport.h"
 
-#include "config/AppFonts.h"
 #include "core/AppState.h"
 #include "core/UtileStore.h"
 #include "devservice/AccountKit.h"
 #include "model/UserModel.h"
 #include "router/AppRoter.h"
-#include "window/ImageNetworkFactory.h"
+#include "support/PageView.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -21,26 +19,13 @@
 #include <memory>
 
 using namespace tamrix;
+using tamrix::test::centreOf;
 
 namespace {
 
+using tamrix::test::findItem;
 using tamrix::test::itemsNamed;
-
-QQuickItem *itemNamed(QQuickItem *root, const QString &name)
-{
-    return itemsNamed(root, name).value(0);
-}
-
-// Texts of the visible items of that name, in tree order.
-QStringList visibleTexts(QQuickItem *root, const QString &name)
-{
-    QStringList out;
-    for (QQuickItem *item : itemsNamed(root, name)) {
-        if (item->isVisible())
-            out << item->property("text").toString();
-    }
-    return out;
-}
+using tamrix::test::visibleTexts;
 
 // The content is placed: no polish pending, the sections below the banner and the
 // section headers one under the other.
@@ -48,11 +33,11 @@ bool laidOut(QQuickItem *root)
 {
     if (QQuickTest::qIsPolishScheduled(root->window()))
         return false;
-    QQuickItem *content = itemNamed(root, QStringLiteral("detailContent"));
+    QQuickItem *content = findItem(root, QStringLiteral("detailContent"));
     if (!content || !content->isVisible())
         return true;
-    QQuickItem *banner = itemNamed(root, QStringLiteral("detailBanner"));
-    QQuickItem *sections = itemNamed(root, QStringLiteral("detailSections"));
+    QQuickItem *banner = findItem(root, QStringLiteral("detailBanner"));
+    QQuickItem *sections = findItem(root, QStringLiteral("detailSections"));
     if (sections->mapToScene(QPointF()).y() < banner->mapToScene(QPointF(0, banner->height())).y())
         return false;
     qreal last = -1;
@@ -67,37 +52,18 @@ bool laidOut(QQuickItem *root)
     return true;
 }
 
-QPoint centreOf(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
 } // namespace
 
 class TestMovieDetailPage : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
-    test::DevServiceProcess m_service;
-    ImageNetworkFactory m_factory;
-    std::unique_ptr<QQmlEngine> m_engine;
+    test::PageView m_view;
 
     std::unique_ptr<QQuickWindow> open(const QString &route)
     {
-        QQmlComponent component(m_engine.get());
-        component.setData("import QtQuick\nimport Tamrix.Ui\nWindow { width: 1070; height: 720; visible: true\n"
-                          "MovieDetailPage { objectName: \"page\"; anchors.fill: parent; route: \""
-                              + route.toUtf8() + "\" } }",
-                          QUrl(QStringLiteral("qrc:/test/Window.qml")));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
-        if (!window) {
-            qWarning() << component.errors();
-            return {};
-        }
-        QQuickItem *page = itemNamed(window->contentItem(), QStringLiteral("page"));
-        if (!page || !QTest::qWaitForWindowExposed(window.get())
-            || !QTest::qWaitFor([page] { return page->property("loaded").toBool(); }, 20000))
+        auto window = m_view.showPage("MovieDetailPage", route);
+        if (!test::PageView::loadedPage(window.get()))
             return {};
         // Nested rows and columns settle over a few polish passes once the content shows.
         if (!QTest::qWaitFor([&window] { return laidOut(window->contentItem()); }, 5000))
@@ -108,15 +74,8 @@ class TestMovieDetailPage : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
-        test::useTestStore();
-        AppFonts::install();
-        QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
-        m_service.pointClientHere();
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->setNetworkAccessManagerFactory(&m_factory);
-        test::addUiImportPath(*m_engine);
+        const QString error = m_view.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     void init()
@@ -130,28 +89,28 @@ private Q_SLOTS:
         auto window = open(QStringLiteral("/movieDetail?id=1"));
         QVERIFY(window);
         QQuickItem *root = window->contentItem();
-        QVERIFY(itemNamed(root, "detailContent")->isVisible());
-        QVERIFY(!itemNamed(root, "notFound")->isVisible());
-        QVERIFY(!itemNamed(root, "detailLoading")->isVisible());
-        QCOMPARE(itemNamed(root, "barTitle")->property("text").toString(), QStringLiteral("فىلىم تەپسىلاتى"));
-        QCOMPARE(itemNamed(root, "detailName")->property("text").toString(), QStringLiteral("يىپەك يولىدىكى كارۋان"));
-        QVERIFY(itemNamed(root, "playButton")->isVisible());
-        QCOMPARE(itemNamed(root, "playText")->property("text").toString(), QStringLiteral("كۆرىمەن"));
-        QCOMPARE(itemNamed(root, "favouriteText")->property("text").toString(), QStringLiteral("قوشىمەن"));
+        QVERIFY(findItem(root, "detailContent")->isVisible());
+        QVERIFY(!findItem(root, "notFound")->isVisible());
+        QVERIFY(!findItem(root, "detailLoading")->isVisible());
+        QCOMPARE(findItem(root, "barTitle")->property("text").toString(), QStringLiteral("فىلىم تەپسىلاتى"));
+        QCOMPARE(findItem(root, "detailName")->property("text").toString(), QStringLiteral("يىپەك يولىدىكى كارۋان"));
+        QVERIFY(findItem(root, "playButton")->isVisible());
+        QCOMPARE(findItem(root, "playText")->property("text").toString(), QStringLiteral("كۆرىمەن"));
+        QCOMPARE(findItem(root, "favouriteText")->property("text").toString(), QStringLiteral("قوشىمەن"));
         // One chip per tag text.
         const QStringList tags =
-            itemNamed(root, "page")->property("model").value<QObject *>()->property("tags").toStringList();
+            findItem(root, "page")->property("model").value<QObject *>()->property("tags").toStringList();
         QVERIFY(!tags.isEmpty());
         QCOMPARE(itemsNamed(root, "detailTag").size(), tags.size());
-        QVERIFY(itemNamed(root, "detailRating")->isVisible());
+        QVERIFY(findItem(root, "detailRating")->isVisible());
 
         // Right to left: the poster at the right, the play button right of the favourite.
-        QQuickItem *poster = itemNamed(root, "detailPoster");
+        QQuickItem *poster = findItem(root, "detailPoster");
         QVERIFY(centreOf(poster).x() > 535);
-        QVERIFY(centreOf(itemNamed(root, "playButton")).x() > centreOf(itemNamed(root, "favouriteButton")).x());
+        QVERIFY(centreOf(findItem(root, "playButton")).x() > centreOf(findItem(root, "favouriteButton")).x());
 
         QCOMPARE(visibleTexts(root, "deviderTitle"), (QStringList{"قىسىم", "ئاكتيورلار", "تەۋسىيە", "توپلام"}));
-        QCOMPARE(itemNamed(root, "episodeSummary")->property("text").toString(), QStringLiteral(" 10 قىسىم تامام"));
+        QCOMPARE(findItem(root, "episodeSummary")->property("text").toString(), QStringLiteral(" 10 قىسىم تامام"));
         const QStringList chips = visibleTexts(root, "episodeChipText");
         QVERIFY(chips.size() >= 5);
         QCOMPARE(chips.first(), QStringLiteral("1-قىسىم"));
@@ -161,7 +120,7 @@ private Q_SLOTS:
                  QColor("#F5C618"));
         QVERIFY(boxes.at(1)->property("border").value<QObject *>()->property("color").value<QColor>()
                 != QColor("#F5C618"));
-        QVERIFY(itemNamed(root, "collectionBanner")->isVisible());
+        QVERIFY(findItem(root, "collectionBanner")->isVisible());
     }
 
     void dialogsOpenFromTheBannerAndTheHeader()
@@ -169,27 +128,27 @@ private Q_SLOTS:
         auto window = open(QStringLiteral("/movieDetail?id=1"));
         QVERIFY(window);
         QQuickItem *root = window->contentItem();
-        QObject *page = itemNamed(root, "page");
+        QObject *page = findItem(root, "page");
         QObject *description = page->findChild<QObject *>(QStringLiteral("descriptionDialog"));
         QObject *episodes = page->findChild<QObject *>(QStringLiteral("episodeDialog"));
         QVERIFY(description && episodes);
 
-        QQuickItem *shortText = itemNamed(root, "detailDescription");
+        QQuickItem *shortText = findItem(root, "detailDescription");
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(shortText));
         QTRY_VERIFY(description->property("visible").toBool());
-        QQuickItem *full = itemNamed(window->contentItem(), "descriptionFull");
+        QQuickItem *full = findItem(window->contentItem(), "descriptionFull");
         QVERIFY(full);
         QVERIFY(full->property("text").toString().startsWith(QStringLiteral("    بىر كارۋانباشى")));
         const qreal width = description->property("width").toReal();
         QVERIFY(width >= 400 && width <= 1000);
         QVERIFY(description->property("height").toReal() <= 820);
         QTest::mouseClick(window.get(), Qt::LeftButton, {},
-                          centreOf(itemNamed(window->contentItem(), "descriptionClose")));
+                          centreOf(findItem(window->contentItem(), "descriptionClose")));
         QTRY_VERIFY(!description->property("visible").toBool());
 
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(itemNamed(root, "deviderAll")));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(findItem(root, "deviderAll")));
         QTRY_VERIFY(episodes->property("visible").toBool());
-        QTRY_COMPARE(visibleTexts(itemNamed(window->contentItem(), "episodeGrid"), "episodeChipText").size(), 10);
+        QTRY_COMPARE(visibleTexts(findItem(window->contentItem(), "episodeGrid"), "episodeChipText").size(), 10);
         // The dialog grows to its rows once they are laid out, up to 620.
         QTRY_VERIFY(episodes->property("height").toReal() > 150);
         QVERIFY(episodes->property("height").toReal() <= 620);
@@ -199,7 +158,7 @@ private Q_SLOTS:
         member.id = 10001;
         AppState::setCurrentUser(member);
         QSignalSpy pushed(AppRoter::router(), &AppRoter::pushed);
-        QQuickItem *chip = itemsNamed(itemNamed(window->contentItem(), "episodeGrid"), "episodeChip").at(6);
+        QQuickItem *chip = itemsNamed(findItem(window->contentItem(), "episodeGrid"), "episodeChip").at(6);
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(chip));
         QCOMPARE(pushed.count(), 1);
         QCOMPARE(pushed.at(0).at(0).toString(), QStringLiteral("/player?id=1&curKisimIndex=7"));
@@ -211,9 +170,9 @@ private Q_SLOTS:
         auto window = open(QStringLiteral("/movieDetail?id=501&isToplam=1"));
         QVERIFY(window);
         QQuickItem *root = window->contentItem();
-        QCOMPARE(itemNamed(root, "detailName")->property("text").toString(), QStringLiteral("يىپەك يولى توپلىمى"));
-        QVERIFY(!itemNamed(root, "playButton")->isVisible());
-        QVERIFY(!itemNamed(root, "detailTagLine")->isVisible());
+        QCOMPARE(findItem(root, "detailName")->property("text").toString(), QStringLiteral("يىپەك يولى توپلىمى"));
+        QVERIFY(!findItem(root, "playButton")->isVisible());
+        QVERIFY(!findItem(root, "detailTagLine")->isVisible());
         QCOMPARE(visibleTexts(root, "deviderTitle"), (QStringList{"تىياتىر", "كىنو"}));
         QTRY_COMPARE(visibleTexts(root, "posterName").size(), 3);
     }
@@ -224,11 +183,11 @@ private Q_SLOTS:
         auto window = open(QStringLiteral("/movieDetail?id=0"));
         QVERIFY(window);
         QQuickItem *root = window->contentItem();
-        QVERIFY(itemNamed(root, "notFound")->isVisible());
-        QVERIFY(!itemNamed(root, "detailContent")->isVisible());
-        QCOMPARE(itemNamed(root, "notFoundText")->property("text").toString(), QStringLiteral("بۇ فىلىم تېپىلمىدى"));
+        QVERIFY(findItem(root, "notFound")->isVisible());
+        QVERIFY(!findItem(root, "detailContent")->isVisible());
+        QCOMPARE(findItem(root, "notFoundText")->property("text").toString(), QStringLiteral("بۇ فىلىم تېپىلمىدى"));
         QSignalSpy popped(AppRoter::router(), &AppRoter::popped);
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(itemNamed(root, "notFoundBack")));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(findItem(root, "notFoundBack")));
         QCOMPARE(popped.count(), 1);
     }
 };

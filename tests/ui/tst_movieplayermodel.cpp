@@ -23,6 +23,7 @@
 #include "support/BusFlush.h"
 #include "support/HttpsTestServer.h"
 #include "support/LogCapture.h"
+#include "support/RequestTrace.h"
 #include "support/TestProfile.h"
 
 #include <QElapsedTimer>
@@ -214,7 +215,7 @@ class TestMoviePlayerModel : public QObject
     QStringList requestedQualities() const
     {
         static const QRegularExpression quality(QStringLiteral("quality: ([^,}]*)"));
-        const QString pathLine = QStringLiteral("----path--:") + pathPlayUrl + QStringLiteral("------");
+        const QString pathLine = tracedPathLine(pathPlayUrl);
         QStringList out;
         bool next = false;
         for (const QString &line : m_log->lines()) {
@@ -227,10 +228,7 @@ class TestMoviePlayerModel : public QObject
         }
         return out;
     }
-    int sent(const QString &path) const
-    {
-        return int(m_log->lines().count(QStringLiteral("----path--:") + path + QStringLiteral("------")));
-    }
+    int sent(const QString &path) const { return tracedCount(*m_log, path); }
 
     // What the history says about a title: "episode E at S s, P %", or why not.
     QString saved(qint64 movieId)

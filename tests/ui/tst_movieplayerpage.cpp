@@ -5,14 +5,9 @@
 // inside their layer in the 300 x 200 mini window.
 #include "UiTestSupport.h"
 
-#include "config/AppFonts.h"
-#include "core/AppState.h"
 #include "core/EventBus.h"
-#include "core/LocalStore.h"
 #include "core/PlayerFirstFrameEvent.h"
-#include "core/UserModelChangeEvent.h"
 #include "devservice/AccountKit.h"
-#include "model/UserModel.h"
 #include "pages/player/MoviePlayerV3Model.h"
 #include "pages/player/PlayerControlsModel.h"
 #include "pages/player/PlayerSubtitleModel.h"
@@ -20,9 +15,8 @@
 #include "player/ExtVideo.h"
 #include "player/MpvCore.h"
 #include "router/AppRoter.h"
-#include "services/UserServer.h"
 #include "support/BusFlush.h"
-#include "window/ImageNetworkFactory.h"
+#include "support/PageView.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -40,21 +34,13 @@
 #include <memory>
 
 using namespace tamrix;
+using tamrix::test::centreOf;
+using tamrix::test::findItem;
 
 namespace {
 
 constexpr int kWaitMs = 20000;
 const QString kName = QStringLiteral("يىپەك يولىدىكى كارۋان");
-
-QQuickItem *itemNamed(QQuickItem *root, const QString &name)
-{
-    return test::itemsNamed(root, name).value(0);
-}
-
-QPoint centreOf(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
 
 QList<qint64> selectedIds(const PlayerSubtitleModel *subs)
 {
@@ -98,29 +84,14 @@ class TestMoviePlayerPage : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
-    test::DevServiceProcess m_service;
-    ImageNetworkFactory m_factory;
-    std::unique_ptr<QQmlEngine> m_engine;
+    test::PageView m_view;
 
     // The page as the stack shows it: over another route, so that leaving has somewhere to go.
     std::unique_ptr<QQuickWindow> open(const QString &route)
     {
         AppRoter::router()->push(QStringLiteral("/movieDetail?id=1"));
         AppRoter::router()->push(route);
-        QQmlComponent component(m_engine.get());
-        component.setData("import QtQuick\nimport Tamrix.Ui\nWindow { width: 1070; height: 720; visible: true\n"
-                          "color: \"black\"\nMoviePlayerV3 { objectName: \"page\"; anchors.fill: parent; route: \""
-                              + route.toUtf8() + "\" } }",
-                          QUrl(QStringLiteral("qrc:/test/Window.qml")));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
-        if (!window) {
-            qWarning() << component.errors();
-            return {};
-        }
-        if (!QTest::qWaitForWindowExposed(window.get()))
-            return {};
-        return window;
+        return m_view.showPage("MoviePlayerV3", route, "black");
     }
 
     // A click on the item once it and its panel have faded in and the page has settled.
@@ -142,22 +113,11 @@ class TestMoviePlayerPage : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
-        test::useTestStore();
-        AppFonts::install();
-        QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
-        m_service.pointClientHere();
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->setNetworkAccessManagerFactory(&m_factory);
-        test::addUiImportPath(*m_engine);
+        const QString error = m_view.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
 
-        const QJsonObject answer =
-            test::answerOf(UserServer::loginByPassword(QStringLiteral("tamrix123"), QStringLiteral("13800000001")));
-        QCOMPARE(test::codeOf(answer), 1);
-        EventBus::instance().fire(UserModelChangeEvent(UserModel::fromJson(test::dataOf(answer))));
-        QTRY_VERIFY_WITH_TIMEOUT(AppState::currentUser(), kWaitMs);
-        LocalStore::setUserId(10001);
+        const QString signedIn = test::signInMember(kWaitMs);
+        QVERIFY2(signedIn.isEmpty(), qPrintable(signedIn));
     }
 
     void init() { AppRoter::router()->reset(); }
@@ -172,20 +132,20 @@ private Q_SLOTS:
         auto window = open(QStringLiteral("/player?id=1&curKisimIndex=1"));
         QVERIFY(window);
         QQuickItem *root = window->contentItem();
-        QQuickItem *loading = itemNamed(root, QStringLiteral("playerLoading"));
-        QQuickItem *view = itemNamed(root, QStringLiteral("playerView"));
-        QQuickItem *panel = itemNamed(root, QStringLiteral("playerBackPanel"));
+        QQuickItem *loading = findItem(root, QStringLiteral("playerLoading"));
+        QQuickItem *view = findItem(root, QStringLiteral("playerView"));
+        QQuickItem *panel = findItem(root, QStringLiteral("playerBackPanel"));
         QVERIFY(loading && view && panel);
         QVERIFY(loading->isVisible());
 
         // The name arrives with the title; the panel sits at the top left in a right-to-left page.
-        QTRY_COMPARE_WITH_TIMEOUT(itemNamed(root, QStringLiteral("playerTitle"))->property("text").toString(), kName,
+        QTRY_COMPARE_WITH_TIMEOUT(findItem(root, QStringLiteral("playerTitle"))->property("text").toString(), kName,
                                   kWaitMs);
         QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(window.get()));
         QCOMPARE(panel->mapToScene(QPointF()).toPoint(), QPoint(30, 30));
-        QQuickItem *back = itemNamed(root, QStringLiteral("playerBack"));
+        QQuickItem *back = findItem(root, QStringLiteral("playerBack"));
         QVERIFY(back->mapToScene(QPointF()).x()
-                < itemNamed(root, QStringLiteral("playerTitle"))->mapToScene(QPointF()).x());
+                < findItem(root, QStringLiteral("playerTitle"))->mapToScene(QPointF()).x());
 
         // Once the video's first picture is up the indicator goes (and stops), and the event fires once.
         QTRY_VERIFY_WITH_TIMEOUT(view->property("hasFrame").toBool(), kWaitMs);
@@ -194,7 +154,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(firstFrames, 1, kWaitMs);
         // Later pictures must not fire it again: let the video run on, then let the bus deliver
         // everything fired so far.
-        QObject *model = itemNamed(root, QStringLiteral("page"))->property("model").value<QObject *>();
+        QObject *model = findItem(root, QStringLiteral("page"))->property("model").value<QObject *>();
         QVERIFY(model);
         QTRY_VERIFY_WITH_TIMEOUT(model->property("positionSeconds").toLongLong() >= 2, kWaitMs);
         QVERIFY(test::flushEventBus());
@@ -206,17 +166,17 @@ private Q_SLOTS:
         auto window = open(QStringLiteral("/player?id=1&curKisimIndex=2&curSec=3"));
         QVERIFY(window);
         QQuickItem *root = window->contentItem();
-        QQuickItem *page = itemNamed(root, QStringLiteral("page"));
+        QQuickItem *page = findItem(root, QStringLiteral("page"));
         QObject *model = page->property("model").value<QObject *>();
         QVERIFY(model);
         QSignalSpy reports(model, SIGNAL(reportSent(QVariantMap)));
         QSignalSpy answered(model, SIGNAL(reportAnswered()));
-        QTRY_VERIFY_WITH_TIMEOUT(itemNamed(root, QStringLiteral("playerView"))->property("hasFrame").toBool(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(root, QStringLiteral("playerView"))->property("hasFrame").toBool(), kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(reports.count(), 1, kWaitMs); // the start of the episode
         QCOMPARE(AppRoter::router()->depth(), 3);
 
         QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(window.get()));
-        QTest::mouseDClick(window.get(), Qt::LeftButton, {}, centreOf(itemNamed(root, QStringLiteral("playerBack"))));
+        QTest::mouseDClick(window.get(), Qt::LeftButton, {}, centreOf(findItem(root, QStringLiteral("playerBack"))));
         QTRY_COMPARE(AppRoter::router()->depth(), 2);
         // Both clicks are behind us once every report sent has its answer.
         QTRY_VERIFY_WITH_TIMEOUT(answered.count() >= reports.count(), kWaitMs);
@@ -233,7 +193,7 @@ private Q_SLOTS:
     void aNewPlayerRouteReplacesTheOpenOne()
     {
         // The window's page stack as the main window has it.
-        QQmlComponent component(m_engine.get());
+        QQmlComponent component(&m_view.engine());
         component.setData("import QtQuick\nimport QtQuick.Templates as T\nimport Tamrix.Ui\n"
                           "Window { width: 1070; height: 720; visible: true; color: \"black\"\n"
                           "T.StackView { id: stack; anchors.fill: parent; initialItem: Item {}\n"
@@ -258,7 +218,7 @@ private Q_SLOTS:
         QVERIFY(first);
         QSignalSpy firstReports(first.data(), SIGNAL(reportSent(QVariantMap)));
         QTRY_COMPARE_WITH_TIMEOUT(firstReports.count(), 1, kWaitMs); // the start of the episode
-        QTRY_VERIFY_WITH_TIMEOUT(itemNamed(root, QStringLiteral("playerView"))->property("hasFrame").toBool(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(root, QStringLiteral("playerView"))->property("hasFrame").toBool(), kWaitMs);
         QTRY_COMPARE(MpvCore::liveCount(), 1);
 
         // The same page with the same values (in another order) is on top already.
@@ -280,7 +240,7 @@ private Q_SLOTS:
         QSignalSpy secondReports(second, SIGNAL(reportSent(QVariantMap)));
         QTRY_COMPARE_WITH_TIMEOUT(secondReports.count(), 1, kWaitMs);
         QCOMPARE(secondReports.at(0).at(0).toMap().value(QStringLiteral("setIndex")).toInt(), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(itemNamed(root, QStringLiteral("playerView"))->property("hasFrame").toBool(), kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(findItem(root, QStringLiteral("playerView"))->property("hasFrame").toBool(), kWaitMs);
         QTRY_COMPARE(MpvCore::liveCount(), 1);
 
         // Its own way back still saves once and leaves one page.
@@ -297,12 +257,12 @@ private Q_SLOTS:
         auto window = open(QStringLiteral("/player?id=1&curKisimIndex=2"));
         QVERIFY(window);
         QQuickItem *root = window->contentItem();
-        QQuickItem *page = itemNamed(root, QStringLiteral("page"));
+        QQuickItem *page = findItem(root, QStringLiteral("page"));
         auto *model = page->property("model").value<MoviePlayerV3Model *>();
         auto *controls = page->property("controls").value<PlayerControlsModel *>();
         auto *subs = page->property("subtitles").value<PlayerSubtitleModel *>();
-        QQuickItem *layer = itemNamed(root, QStringLiteral("subtitleLayer"));
-        QQuickItem *box = itemNamed(root, QStringLiteral("subtitleBox"));
+        QQuickItem *layer = findItem(root, QStringLiteral("subtitleLayer"));
+        QQuickItem *box = findItem(root, QStringLiteral("subtitleBox"));
         QVERIFY(model && controls && subs && layer && box);
         controls->setHideDelayForTests(600000);
 
@@ -343,22 +303,22 @@ private Q_SLOTS:
         // The switch, as the viewer reaches it: S opens the panel on its home page.
         QTest::keyClick(window.get(), Qt::Key_S);
         QTRY_VERIFY(controls->subtitlePanelShown());
-        click(window.get(), itemNamed(root, QStringLiteral("subtitleShownSwitch")));
+        click(window.get(), findItem(root, QStringLiteral("subtitleShownSwitch")));
         QTRY_VERIFY(!layer->isVisible());
         // Hidden, not unloaded: the tracks stay and their text still moves on underneath.
         QCOMPARE(selectedIds(subs), (QList<qint64>{10021, 10022}));
         QCOMPARE(subs->loadedCount(), 2);
         const qsizetype before = seen.size();
         QTRY_VERIFY_WITH_TIMEOUT(seen.size() > before + 1, kWaitMs);
-        click(window.get(), itemNamed(root, QStringLiteral("subtitleShownSwitch")));
+        click(window.get(), findItem(root, QStringLiteral("subtitleShownSwitch")));
         QTRY_VERIFY(layer->isVisible());
         controls->setSubtitlePanelShown(false);
 
         // Another episode from the episode panel: the old text goes at once, the new list comes.
         QTRY_VERIFY_WITH_TIMEOUT(!subs->texts().value(0).isEmpty(), kWaitMs);
-        click(window.get(), itemNamed(root, QStringLiteral("playerKisimButton")));
+        click(window.get(), findItem(root, QStringLiteral("playerKisimButton")));
         QTRY_VERIFY(controls->kisimListShown());
-        click(window.get(), itemNamed(root, QStringLiteral("playerKisim_3")));
+        click(window.get(), findItem(root, QStringLiteral("playerKisim_3")));
         QCOMPARE(model->curKisimIndex(), 3);
         QVERIFY(subs->texts().isEmpty());
         QVERIFY(box->property("texts").toStringList().isEmpty());
@@ -374,12 +334,12 @@ private Q_SLOTS:
         auto window = open(QStringLiteral("/player?id=1&curKisimIndex=1"));
         QVERIFY(window);
         QQuickItem *root = window->contentItem();
-        QQuickItem *page = itemNamed(root, QStringLiteral("page"));
+        QQuickItem *page = findItem(root, QStringLiteral("page"));
         auto *controls = page->property("controls").value<PlayerControlsModel *>();
         auto *subs = page->property("subtitles").value<PlayerSubtitleModel *>();
         auto *setting = page->property("subtitleSetting").value<SubtitleSettingModel *>();
-        QQuickItem *layer = itemNamed(root, QStringLiteral("subtitleLayer"));
-        QQuickItem *box = itemNamed(root, QStringLiteral("subtitleBox"));
+        QQuickItem *layer = findItem(root, QStringLiteral("subtitleLayer"));
+        QQuickItem *box = findItem(root, QStringLiteral("subtitleBox"));
         QVERIFY(controls && subs && setting && layer && box);
         // Colours the clip never shows: a yellow box, the first track blue, the second purple.
         const QRgb yellow = SubTitleStyle::bgColors().at(10).color;
@@ -395,9 +355,9 @@ private Q_SLOTS:
         setting->setOtherSizeIndex(7);
 
         controls->setHideDelayForTests(600000);
-        click(window.get(), itemNamed(root, QStringLiteral("playerMini")));
+        click(window.get(), findItem(root, QStringLiteral("playerMini")));
         QTRY_COMPARE(window->size(), QSize(300, 200));
-        QTRY_VERIFY(!itemNamed(root, QStringLiteral("playerControlBar"))->isVisible());
+        QTRY_VERIFY(!findItem(root, QStringLiteral("playerControlBar"))->isVisible());
         QTRY_VERIFY(!QQuickTest::qIsPolishScheduled(window.get()));
 
         // The first cue names the title and the episode over two lines, in both tracks.
@@ -443,7 +403,7 @@ private Q_SLOTS:
         // As a viewer sees it, in the default style.
         if (!dir.isEmpty()) {
             setting->restoreDefaults();
-            QQuickItem *view = itemNamed(root, QStringLiteral("playerView"));
+            QQuickItem *view = findItem(root, QStringLiteral("playerView"));
             QVERIFY(QTest::qWaitFor(
                 [&] {
                     shot = window->grabWindow();

@@ -4,37 +4,29 @@
 #include "UiTestSupport.h"
 
 #include "../devservice/AccountKit.h"
-#include "config/AppFonts.h"
 #include "config/AppSession.h"
 #include "core/AppState.h"
 #include "model/AppConfigData.h"
 #include "router/AppRoter.h"
-#include "support/ClientSetup.h"
-#include "support/DevServiceProcess.h"
-#include "window/ImageNetworkFactory.h"
+#include "support/PageView.h"
 
 #include <QJSValue>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
 using namespace tamrix;
+using tamrix::test::centreOf;
 
 namespace {
 
+using tamrix::test::findItem;
 using tamrix::test::itemsNamed;
-
-QQuickItem *itemNamed(QQuickItem *root, const QString &name)
-{
-    return itemsNamed(root, name).value(0);
-}
 
 QList<QQuickItem *> visibleNamed(QQuickItem *root, const QString &name)
 {
@@ -46,37 +38,18 @@ QList<QQuickItem *> visibleNamed(QQuickItem *root, const QString &name)
     return out;
 }
 
-QPoint centreOf(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
 } // namespace
 
 class TestPeoplePages : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
-    test::DevServiceProcess m_service;
-    ImageNetworkFactory m_factory;
-    std::unique_ptr<QQmlEngine> m_engine;
+    test::PageView m_view;
 
     std::unique_ptr<QQuickWindow> open(const QByteArray &page, const QString &route)
     {
-        QQmlComponent component(m_engine.get());
-        component.setData(
-            "import QtQuick\nimport Tamrix.Ui\nWindow { width: 1070; height: 720; visible: true; color: \"black\"\n"
-                + page + " { objectName: \"page\"; anchors.fill: parent; route: \"" + route.toUtf8() + "\" } }",
-            QUrl(QStringLiteral("qrc:/test/Window.qml")));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
-        if (!window) {
-            qWarning() << component.errors();
-            return {};
-        }
-        QQuickItem *item = itemNamed(window->contentItem(), QStringLiteral("page"));
-        if (!item || !QTest::qWaitForWindowExposed(window.get())
-            || !QTest::qWaitFor([item] { return item->property("loaded").toBool(); }, 20000))
+        auto window = m_view.showPage(page, route, "black");
+        if (!test::PageView::loadedPage(window.get()))
             return {};
         return window;
     }
@@ -84,15 +57,8 @@ class TestPeoplePages : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
-        test::useTestStore();
-        AppFonts::install();
-        QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
-        m_service.pointClientHere();
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->setNetworkAccessManagerFactory(&m_factory);
-        test::addUiImportPath(*m_engine);
+        const QString error = m_view.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     void init()
@@ -110,7 +76,7 @@ private Q_SLOTS:
         auto window = open("ActorListPage", QStringLiteral("/actorList"));
         QVERIFY(window);
         QQuickItem *root = window->contentItem();
-        QCOMPARE(itemNamed(root, "barTitle")->property("text").toString(), QStringLiteral("ئاكتيورلار"));
+        QCOMPARE(findItem(root, "barTitle")->property("text").toString(), QStringLiteral("ئاكتيورلار"));
         QCOMPARE(visibleNamed(root, "chipRow").size(), 2);
         QTRY_VERIFY(!visibleNamed(root, "actorTile").isEmpty());
         // Right to left: the first actor's tile is the rightmost of the first line.
@@ -147,7 +113,7 @@ private Q_SLOTS:
         QVERIFY(chip);
         const QString path = QStringLiteral("/api/actor/lists");
         const auto received = [&] {
-            return test::dataOf(m_service.call(QStringLiteral("/dev/received"), {{QStringLiteral("path"), path}}))
+            return test::dataOf(m_view.service.call(QStringLiteral("/dev/received"), {{QStringLiteral("path"), path}}))
                 .value(QLatin1String("list"))
                 .toArray();
         };
@@ -169,9 +135,9 @@ private Q_SLOTS:
         auto window = open("ActorDetailPage", QStringLiteral("/actorDetail?id=601"));
         QVERIFY(window);
         QQuickItem *root = window->contentItem();
-        QCOMPARE(itemNamed(root, "pageTitle")->property("text").toString(), QStringLiteral("ئاكتيورلار ھەققىدە"));
-        QVERIFY(!itemNamed(root, "headerName")->property("text").toString().isEmpty());
-        QVERIFY(!itemNamed(root, "actorLoading")->isVisible());
+        QCOMPARE(findItem(root, "pageTitle")->property("text").toString(), QStringLiteral("ئاكتيورلار ھەققىدە"));
+        QVERIFY(!findItem(root, "headerName")->property("text").toString().isEmpty());
+        QVERIFY(!findItem(root, "actorLoading")->isVisible());
         const QList<QQuickItem *> tabs = visibleNamed(root, "actorTab");
         QCOMPARE(tabs.size(), 7);
         // The first tab sits at the right and shows its titles.
@@ -180,11 +146,11 @@ private Q_SLOTS:
 
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(tabs.last()));
         QTRY_VERIFY_WITH_TIMEOUT(!visibleNamed(root, "galleryPicture").isEmpty(), 20000);
-        QQuickItem *viewer = itemNamed(root, "galleryViewer");
+        QQuickItem *viewer = findItem(root, "galleryViewer");
         QVERIFY(!viewer->isVisible());
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(visibleNamed(root, "galleryPicture").first()));
         QTRY_VERIFY(viewer->isVisible());
-        QQuickItem *picture = itemNamed(viewer, "viewerPicture");
+        QQuickItem *picture = findItem(viewer, "viewerPicture");
         // The one picture tapped, at its full size.
         QCOMPARE(itemsNamed(viewer, "viewerPicture").size(), 1);
         QVERIFY(!picture->property("source").toUrl().toString().contains(QLatin1String("?w=")));
@@ -205,9 +171,9 @@ private Q_SLOTS:
         auto window = open("StudioDetailPage", QStringLiteral("/studioDetail?id=701"));
         QVERIFY(window);
         QQuickItem *root = window->contentItem();
-        QCOMPARE(itemNamed(root, "pageTitle")->property("text").toString(), QStringLiteral("سىتۇدىيە ھەققىدە"));
+        QCOMPARE(findItem(root, "pageTitle")->property("text").toString(), QStringLiteral("سىتۇدىيە ھەققىدە"));
         QVERIFY(!visibleNamed(root, "studioSection").isEmpty());
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(itemNamed(root, "headerText")));
+        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(findItem(root, "headerText")));
         // The popup lives in the window's overlay.
         QTRY_COMPARE(visibleNamed(window->contentItem(), "dialogText").size(), 1);
         QVERIFY(

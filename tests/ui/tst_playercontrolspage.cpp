@@ -7,13 +7,7 @@
 #include "../platform/PrivateSessionBus.h"
 #include "UiTestSupport.h"
 
-#include "config/AppFonts.h"
-#include "core/AppState.h"
-#include "core/EventBus.h"
-#include "core/LocalStore.h"
-#include "core/UserModelChangeEvent.h"
 #include "devservice/AccountKit.h"
-#include "model/UserModel.h"
 #include "pages/player/MoviePlayerV3Model.h"
 #include "pages/player/PlayerControlsModel.h"
 #include "player/DiyPlayer.h"
@@ -21,8 +15,7 @@
 #include "player/ExtPlayerController.h"
 #include "player/ExtVideo.h"
 #include "router/AppRoter.h"
-#include "services/UserServer.h"
-#include "window/ImageNetworkFactory.h"
+#include "support/PageView.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -31,7 +24,6 @@
 #include <QDBusVariant>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -42,20 +34,12 @@
 #include <memory>
 
 using namespace tamrix;
+using tamrix::test::centreOf;
+using tamrix::test::findItem;
 
 namespace {
 
 constexpr int kWaitMs = 20000;
-
-QQuickItem *itemNamed(QQuickItem *root, const QString &name)
-{
-    return test::itemsNamed(root, name).value(0);
-}
-
-QPoint centreOf(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
 
 bool near(std::optional<double> value, double want)
 {
@@ -68,17 +52,14 @@ class TestPlayerControlsPage : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
     // The page's media keys register here, never on the desktop's own bus.
     test::PrivateSessionBus m_bus;
-    test::DevServiceProcess m_service;
-    ImageNetworkFactory m_factory;
-    std::unique_ptr<QQmlEngine> m_engine;
+    test::PageView m_view;
     std::unique_ptr<QQuickWindow> m_window;
     MoviePlayerV3Model *m_model = nullptr;
     PlayerControlsModel *m_controls = nullptr;
 
-    QQuickItem *item(const QString &name) { return itemNamed(m_window->contentItem(), name); }
+    QQuickItem *item(const QString &name) { return findItem(m_window->contentItem(), name); }
 
     // A click on the item, once the page has settled.
     void click(const QString &name)
@@ -143,36 +124,19 @@ class TestPlayerControlsPage : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
         const QString bus = m_bus.start();
         QVERIFY2(bus.isEmpty(), qPrintable(bus));
-        qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
-        test::useTestStore();
-        AppFonts::install();
-        QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
-        m_service.pointClientHere();
-        m_engine = std::make_unique<QQmlEngine>();
-        m_engine->setNetworkAccessManagerFactory(&m_factory);
-        test::addUiImportPath(*m_engine);
+        const QString error = m_view.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
 
-        const QJsonObject answer =
-            test::answerOf(UserServer::loginByPassword(QStringLiteral("tamrix123"), QStringLiteral("13800000001")));
-        QCOMPARE(test::codeOf(answer), 1);
-        EventBus::instance().fire(UserModelChangeEvent(UserModel::fromJson(test::dataOf(answer))));
-        QTRY_VERIFY_WITH_TIMEOUT(AppState::currentUser(), kWaitMs);
-        LocalStore::setUserId(10001);
+        const QString signedIn = test::signInMember(kWaitMs);
+        QVERIFY2(signedIn.isEmpty(), qPrintable(signedIn));
 
         // Episode 2 of a ten-episode series: a 24-second clip.
         const QString route = QStringLiteral("/player?id=1&curKisimIndex=2");
         AppRoter::router()->push(route);
-        QQmlComponent component(m_engine.get());
-        component.setData("import QtQuick\nimport Tamrix.Ui\nWindow { width: 1070; height: 720; visible: true\n"
-                          "color: \"black\"\nMoviePlayerV3 { objectName: \"page\"; anchors.fill: parent; route: \""
-                              + route.toUtf8() + "\" } }",
-                          QUrl(QStringLiteral("qrc:/test/Window.qml")));
-        m_window.reset(qobject_cast<QQuickWindow *>(component.create()));
-        QVERIFY2(m_window, qPrintable(component.errorString()));
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window = m_view.showPage("MoviePlayerV3", route, "black");
+        QVERIFY(m_window);
         QQuickItem *page = item(QStringLiteral("page"));
         m_model = page->property("model").value<MoviePlayerV3Model *>();
         m_controls = page->property("controls").value<PlayerControlsModel *>();

@@ -9,9 +9,8 @@
 #include "pages/player/PlayerSubtitleModel.h"
 #include "pages/player/SubtitleSettingModel.h"
 #include "services/Movie.h"
-#include "support/ClientSetup.h"
-#include "support/DevServiceProcess.h"
 #include "support/FutureWait.h"
+#include "support/ServiceUnderTest.h"
 
 #include <QJsonArray>
 #include <QSettings>
@@ -57,14 +56,13 @@ class TestPlayerSubtitleModel : public QObject
 {
     Q_OBJECT
 
-    test::DevServiceProcess m_service;
+    test::ServiceUnderTest m_env;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        test::useTestStore();
-        QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
-        m_service.pointClientHere();
+        const QString error = m_env.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     void firstTwoTracksShowInListOrder()

@@ -11,14 +11,14 @@
 #include "pages/recommed/RecommendPageModel.h"
 #include "router/AppRoter.h"
 #include "services/UserMovieServer.h"
+#include "support/BusFlush.h"
 #include "support/ClientSetup.h"
-#include "support/DevServiceProcess.h"
 #include "support/HttpsTestServer.h"
 #include "support/LogCapture.h"
+#include "support/ServiceUnderTest.h"
 
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tamrix;
@@ -58,8 +58,7 @@ class TestRecommendPageModel : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
-    test::DevServiceProcess m_service;
+    test::ServiceUnderTest m_env;
 
     bool signIn()
     {
@@ -69,19 +68,16 @@ class TestRecommendPageModel : public QObject
     // The service answers `path` `ms` late (0: at once).
     bool delay(const QString &path, int ms)
     {
-        return test::codeOf(m_service.call(QStringLiteral("/dev/delay"),
-                                           {{QStringLiteral("path"), path}, {QStringLiteral("ms"), ms}}))
+        return test::codeOf(m_env.service.call(QStringLiteral("/dev/delay"),
+                                               {{QStringLiteral("path"), path}, {QStringLiteral("ms"), ms}}))
             == 1;
     }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
-        test::useTestStore();
-        QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
-        m_service.pointClientHere();
+        const QString error = m_env.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
         // Something watched and something kept, through the client's own calls.
         QVERIFY(signIn());
         QCOMPARE(test::codeOf(test::answerOf(UserMovieServer::savePlayData(3, 2, 40, 100))), 1);
@@ -170,7 +166,7 @@ private Q_SLOTS:
                           {"type":1,"lable":"e","list":[{"mid":3,"name":"x"}]}]}})"));
         RecommendPageModel model;
         QVERIFY(finished(model, [&] { model.refresh(); }));
-        m_service.pointClientHere();
+        m_env.service.pointClientHere();
         QCOMPARE(model.groups().size(), 5);
         QCOMPARE(shownLables(model), (QStringList{"c", "d", "e"}));
         QStringList kinds;
@@ -252,7 +248,7 @@ private Q_SLOTS:
         user.id = 1;
         user.token = token;
         EventBus::instance().fire(UserModelChangeEvent(user));
-        QCoreApplication::processEvents();
+        QVERIFY(test::flushEventBus());
         AppRoter *router = AppRoter::router();
         router->setDialogBuilt(QStringLiteral("login"), true);
         QSignalSpy asked(router, &AppRoter::dialogRequested);

@@ -9,15 +9,13 @@
 #include "pages/search/SearchPageV2Model.h"
 #include "pages/search/SearchResultsModel.h"
 #include "router/AppRoter.h"
-#include "support/ClientSetup.h"
-#include "support/DevServiceProcess.h"
-#include "support/HttpsTestServer.h"
 #include "support/LogCapture.h"
+#include "support/RequestTrace.h"
+#include "support/ServiceUnderTest.h"
 
 #include <QAbstractItemModelTester>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tamrix;
@@ -27,13 +25,7 @@ namespace {
 // The body of every search request in the captured trace, in order.
 QStringList searches(const test::LogCapture &log)
 {
-    QStringList out;
-    const QStringList &lines = log.lines();
-    for (qsizetype i = 0; i + 2 < lines.size(); ++i) {
-        if (lines.at(i) == QLatin1String("----path--:/api/Index/searchV2------"))
-            out << lines.at(i + 2);
-    }
-    return out;
+    return test::tracedData(log, QStringLiteral("/api/Index/searchV2"));
 }
 
 QString body(const QString &text, int page)
@@ -68,17 +60,13 @@ class TestSearchPageModel : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
-    test::DevServiceProcess m_service;
+    test::ServiceUnderTest m_env;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
-        test::useTestStore();
-        QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
-        m_service.pointClientHere();
+        const QString error = m_env.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     void init()
@@ -236,8 +224,8 @@ private Q_SLOTS:
         QVERIFY(page.started());
         // The service's answer breaks down for this one search.
         const auto answerWith = [&](const QJsonValue &body) {
-            return test::codeOf(m_service.call(QStringLiteral("/dev/answer"),
-                                               {{QStringLiteral("path"), path}, {QStringLiteral("body"), body}}));
+            return test::codeOf(m_env.service.call(QStringLiteral("/dev/answer"),
+                                                   {{QStringLiteral("path"), path}, {QStringLiteral("body"), body}}));
         };
         QCOMPARE(answerWith(QStringLiteral("not json")), 1);
         const auto restore = qScopeGuard([&] { answerWith(QJsonValue()); });

@@ -25,16 +25,8 @@
 #include <memory>
 
 using namespace tamrix;
+using tamrix::test::centreOf;
 using tamrix::test::findItem;
-
-namespace {
-
-QPoint centreOf(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
-} // namespace
 
 class TestSignInFlow : public QObject
 {

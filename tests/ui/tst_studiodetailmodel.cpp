@@ -11,28 +11,17 @@
 #include "router/AppRoter.h"
 #include "services/StudioServer.h"
 #include "support/ClientSetup.h"
-#include "support/DevServiceProcess.h"
 #include "support/HttpsTestServer.h"
 #include "support/LogCapture.h"
+#include "support/RequestTrace.h"
+#include "support/ServiceUnderTest.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tamrix;
 
 namespace {
-
-QStringList bodiesTo(const test::LogCapture &log, const QString &path)
-{
-    QStringList out;
-    const QStringList &lines = log.lines();
-    for (qsizetype i = 0; i + 2 < lines.size(); ++i) {
-        if (lines.at(i) == QStringLiteral("----path--:%1------").arg(path))
-            out << lines.at(i + 2).mid(QStringLiteral("----data:").size()).chopped(QStringLiteral("------").size());
-    }
-    return out;
-}
 
 std::unique_ptr<StudioDetailPageModel> openStudio(const QString &route)
 {
@@ -58,21 +47,18 @@ class TestStudioDetailModel : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_home;
-    test::DevServiceProcess m_service;
+    test::ServiceUnderTest m_env;
 
 private Q_SLOTS:
     void initTestCase()
     {
-        QVERIFY(m_home.isValid());
-        qputenv("XDG_CONFIG_HOME", m_home.path().toLocal8Bit());
-        test::useTestStore();
-        QVERIFY2(m_service.start(), qPrintable(m_service.errorString()));
+        const QString error = m_env.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
     void init()
     {
-        m_service.pointClientHere();
+        m_env.service.pointClientHere();
         AppRoter::router()->reset();
     }
 
@@ -139,9 +125,10 @@ private Q_SLOTS:
         QVERIFY(tapped(toggles, false));
         QVERIFY(tapped(toggles, true));
         // Sent without a sign-in check; the service refuses an unknown user, so nothing changes.
-        QCOMPARE(bodiesTo(log, "/api/UserMovieControl/subscribe"),
+        QCOMPARE(test::tracedBodies(log, "/api/UserMovieControl/subscribe"),
                  QStringList{"{type: add, id: 703, subscribe_type: 2}"});
-        QCOMPARE(bodiesTo(log, "/api/UserMovieControl/addFavoriteList"), QStringList{"{content_id: 703, type: 20}"});
+        QCOMPARE(test::tracedBodies(log, "/api/UserMovieControl/addFavoriteList"),
+                 QStringList{"{content_id: 703, type: 20}"});
         QVERIFY(!toggles->isSubscribe());
         QVERIFY(!toggles->isCollect());
     }
@@ -181,7 +168,8 @@ private Q_SLOTS:
         QVERIFY(toggles->isCollect());
         QVERIFY(!toggles->busy());
         // Only the tap that met the 401 was sent.
-        QCOMPARE(bodiesTo(log, "/api/UserMovieControl/addFavoriteList"), QStringList{"{content_id: 701, type: 20}"});
+        QCOMPARE(test::tracedBodies(log, "/api/UserMovieControl/addFavoriteList"),
+                 QStringList{"{content_id: 701, type: 20}"});
     }
 
     void signedInAddRemoveAndFavourite()
@@ -196,7 +184,7 @@ private Q_SLOTS:
         QVERIFY(tapped(toggles, false));
         QVERIFY(!toggles->isSubscribe());
         QCOMPARE(
-            bodiesTo(log, "/api/UserMovieControl/subscribe"),
+            test::tracedBodies(log, "/api/UserMovieControl/subscribe"),
             (QStringList{"{type: add, id: 704, subscribe_type: 2}", "{type: remove, id: 704, subscribe_type: 2}"}));
         const bool collected = toggles->isCollect();
         QVERIFY(tapped(toggles, true));
@@ -212,8 +200,8 @@ private Q_SLOTS:
         toggles->toggleSubscribe();
         QVERIFY(done.wait(20000));
         QCOMPARE(done.count(), 1);
-        QCOMPARE(bodiesTo(log, "/api/UserMovieControl/subscribe").size(), 1);
-        QCOMPARE(bodiesTo(log, "/api/UserMovieControl/addFavoriteList").size(), 0);
+        QCOMPARE(test::tracedBodies(log, "/api/UserMovieControl/subscribe").size(), 1);
+        QCOMPARE(test::tracedBodies(log, "/api/UserMovieControl/addFavoriteList").size(), 0);
         QVERIFY(toggles->isSubscribe());
         QVERIFY(tapped(toggles, false));
     }
@@ -236,8 +224,8 @@ private Q_SLOTS:
             empty->toggles()->toggleSubscribe();
             empty->toggles()->toggleFavourite();
             QVERIFY(!empty->toggles()->busy());
-            QCOMPARE(bodiesTo(log, "/api/UserMovieControl/subscribe"), QStringList());
-            QCOMPARE(bodiesTo(log, "/api/UserMovieControl/addFavoriteList"), QStringList());
+            QCOMPARE(test::tracedBodies(log, "/api/UserMovieControl/subscribe"), QStringList());
+            QCOMPARE(test::tracedBodies(log, "/api/UserMovieControl/addFavoriteList"), QStringList());
         }
 
         // A studio the server will not let the user follow: nothing changes, and its "msg"

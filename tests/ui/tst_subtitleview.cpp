@@ -73,11 +73,6 @@ void saveShot(const QImage &image, const QString &name)
         QVERIFY(image.save(dir + u'/' + name));
 }
 
-QPoint centreOf(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
 // The text items under `root` that are shown and say something.
 QList<QQuickItem *> visibleTexts(QQuickItem *root)
 {

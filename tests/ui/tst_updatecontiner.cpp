@@ -11,9 +11,9 @@
 #include "dialogs/UpdateContinerModel.h"
 #include "platform/FileReveal.h"
 #include "services/IndexServer.h"
+#include "support/TlsTestServer.h"
 #include "window/Toast.h"
 
-#include <QAbstractHttpServer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -22,8 +22,6 @@
 #include <QQmlEngine>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QSslCertificate>
-#include <QSslKey>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -33,6 +31,7 @@
 #include <memory>
 
 using namespace tamrix;
+using tamrix::test::centreOf;
 using Stage = UpdateContinerModel::Stage;
 
 namespace {
@@ -41,37 +40,16 @@ const QString installerName = QStringLiteral("TamrixTV-1120.dmg");
 
 const QString pathRelease = QStringLiteral("/api/version/updateTamrixHD");
 
-QPoint centreOf(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
-
 // An installer host with the reference service's certificate. Each answer announces the
 // whole length; the first `breakOffs` answers send a quarter of the bytes and hang up.
-class InstallerHost : public QAbstractHttpServer
+class InstallerHost : public test::TlsTestServer
 {
 public:
     QByteArray body;
     int breakOffs = 0;
     int requests = 0;
 
-    bool start(const QString &certFile, const QString &keyFile)
-    {
-        const QList<QSslCertificate> certs = QSslCertificate::fromPath(certFile, QSsl::Pem);
-        QFile keyIn(keyFile);
-        if (certs.isEmpty() || !keyIn.open(QIODevice::ReadOnly))
-            return false;
-        const QSslKey key(keyIn.readAll(), QSsl::Ec, QSsl::Pem);
-        if (key.isNull())
-            return false;
-        sslSetup(certs.first(), key);
-        m_port = listen(QHostAddress::LocalHost, 0);
-        return m_port != 0;
-    }
-    [[nodiscard]] QString urlOf(const QString &name) const
-    {
-        return QStringLiteral("https://127.0.0.1:%1/").arg(m_port) + name;
-    }
+    [[nodiscard]] QString urlOf(const QString &name) const { return baseUrl() + name; }
 
 protected:
     bool handleRequest(const QHttpServerRequest &, QTcpSocket *socket) override
@@ -88,9 +66,6 @@ protected:
         return true;
     }
     void missingHandler(const QHttpServerRequest &, QTcpSocket *) override {}
-
-private:
-    quint16 m_port = 0;
 };
 
 } // namespace
@@ -195,7 +170,9 @@ private Q_SLOTS:
         QCOMPARE(installer.status, 200);
         m_installer = installer.body;
         const QString tls = m_env->service.dataDir() + QStringLiteral("/tls/");
-        QVERIFY(m_host.start(tls + QStringLiteral("server.pem"), tls + QStringLiteral("server.key")));
+        const QString listening =
+            m_host.listenTls(tls + QStringLiteral("server.pem"), tls + QStringLiteral("server.key"));
+        QVERIFY2(listening.isEmpty(), qPrintable(listening));
         m_host.body = m_installer;
     }
 

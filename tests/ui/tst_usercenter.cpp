@@ -19,6 +19,7 @@
 #include "router/AppRoter.h"
 #include "services/AppConfigModel.h"
 #include "support/LogCapture.h"
+#include "support/RequestTrace.h"
 #include "window/ImageNetworkFactory.h"
 #include "window/Toast.h"
 
@@ -33,6 +34,7 @@
 #include <memory>
 
 using namespace tamrix;
+using tamrix::test::centreOf;
 using tamrix::test::findItem;
 
 namespace {
@@ -44,11 +46,6 @@ const QString pathUpdateCheck = QStringLiteral("/api/version/checkUpdateApp");
 const QString pathRefresh = QStringLiteral("/api/UserCenter/refreshInfo");
 const QString pathDelete = QStringLiteral("/api/UserCenter/deleteAccount");
 const QByteArray brokenAnswer = QByteArrayLiteral("{\"code\":1,\"data\":");
-
-QPoint centreOf(QQuickItem *item)
-{
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-}
 
 } // namespace
 
@@ -78,10 +75,7 @@ class TestUserCenter : public QObject
         QTest::mouseClick(m_window, Qt::LeftButton, {}, centreOf(target));
     }
 
-    int sent(const QString &path) const
-    {
-        return int(m_log->lines().count(QStringLiteral("----path--:") + path + QStringLiteral("------")));
-    }
+    int sent(const QString &path) const { return test::tracedCount(*m_log, path); }
 
     UserContinerModel *centre()
     {
