@@ -30,7 +30,6 @@ namespace {
 using std::chrono::duration_cast;
 using std::chrono::seconds;
 
-
 const QString kDefaultQuality = QStringLiteral("480P");
 
 qint64 wholeSeconds(std::chrono::microseconds t)

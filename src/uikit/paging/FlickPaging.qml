@@ -1,5 +1,5 @@
 import QtQuick
-import Tamrix.Ui
+import Tamrix.UiKit
 
 // Pull to refresh and paging for a list, a grid or any Flickable: let go after pulling the top
 // down past 70 and page 1 loads again; pulled up past 70 at the end, or scrolled within 20 of

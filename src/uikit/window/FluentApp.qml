@@ -1,5 +1,5 @@
 import QtQuick
-import Tamrix.Ui
+import Tamrix.UiKit
 
 // The frame of one page: the body fills the whole area and the bar lies over its top,
 // on a gradient from half-transparent black to clear.
