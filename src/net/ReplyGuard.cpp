@@ -108,6 +108,11 @@ ReplyGuard::ReplyGuard(QNetworkReply *reply, RequestKind kind, QByteArray verb)
     : QObject(reply), m_reply(reply), m_kind(kind), m_limits(limitsOf(kind)), m_verb(std::move(verb)),
       m_at(reply->url()), m_timer(new QTimer(this)), m_silenceMs(m_limits.silenceMs)
 {
+    // Qt's network thread reads ahead of us without bound when this thread is busy; past the
+    // cap it would keep pulling a body we are about to refuse. A buffer one byte larger than
+    // the cap lets a good answer in whole and stops the reading right where the cap is passed.
+    if (m_limits.maxBytes > 0)
+        reply->setReadBufferSize(m_limits.maxBytes + 1);
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] {
         // A kept-alive connection is reused without a new handshake: then only a silence after

@@ -111,6 +111,8 @@ void FaultProxy::stream(QTcpSocket *socket, qint64 length)
     head += length < 0 ? QByteArrayLiteral("Connection: close\r\n")
                        : QByteArrayLiteral("Content-Length: ") + QByteArray::number(length) + "\r\n";
     head += "\r\n";
+    // A small send buffer: what counts as streamed is then close to what the client took in.
+    socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 128 * 1024);
     socket->write(head);
     // Valid JSON if it ever ended: only a size limit, not a parse error, may stop it.
     const QByteArray opening = QByteArrayLiteral("{\"code\":1,\"msg\":\"\",\"data\":\"");

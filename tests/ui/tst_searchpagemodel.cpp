@@ -164,7 +164,7 @@ private Q_SLOTS:
         QFETCH(QString, afterLoadMore);
         test::HttpsTestServer server;
         QVERIFY(test::pointClientAt(server));
-        const auto restore = qScopeGuard([this] { m_service.pointClientHere(); });
+        const auto restore = qScopeGuard([this] { m_env.service.pointClientHere(); });
         server.script(QStringLiteral("/api/Index/searchV2"),
                       test::ScriptedAnswer::json(QStringLiteral("{\"code\":1,\"msg\":\"\",\"isJiami\":false,\"data\":"
                                                                 "{\"data\":{\"current_page\":%1,\"last_page\":%2,"
