@@ -268,6 +268,8 @@ private Q_SLOTS:
 
         // The episode's list, its first two tracks shown (Uyghur, and Chinese descrambled).
         QTRY_COMPARE_WITH_TIMEOUT(selectedIds(subs), (QList<qint64>{10021, 10022}), kWaitMs);
+        // Each track's cues come in their own answer: both in before the texts are compared.
+        QTRY_COMPARE_WITH_TIMEOUT(subs->loadedCount(), 2, kWaitMs);
 
         // The text follows playback: each cue shows while the position is inside it, both
         // tracks on the same cue, and the box shows what the model says.
